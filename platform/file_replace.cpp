@@ -1,0 +1,68 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string FollowLinks(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+int WriteAll(int fd, std::string_view contents)
+{
+    while (!contents.empty()) {
+        ssize_t written = write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ReplaceFileContents(const std::string& path, std::string_view contents)
+{
+    const std::string target = FollowLinks(path);
+    mode_t mode = 0644;
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0)
+        mode = existing.st_mode & 07777;
+
+    std::vector<char> temp(target.begin(), target.end());
+    const char suffix[] = ".XXXXXX";
+    temp.insert(temp.end(), suffix, suffix + sizeof suffix);
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, contents);
+    if (!error && fchmod(fd, mode) != 0)
+        error = errno;
+    if (!error && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (!error && rename(temp.data(), target.c_str()) != 0)
+        error = errno;
+    if (error)
+        unlink(temp.data());
+    return error;
+}
+
+}  // namespace platform

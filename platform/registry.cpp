@@ -1,0 +1,378 @@
+#include "platform/registry.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry_store.h"
+#include "platform/registry_text.h"
+
+// An open key: where it is, by the spelling its levels had when it was
+// opened. The file is re-read for every call, so the handle holds no copy of
+// the contents; a key deleted meanwhile answers ERROR_KEY_DELETED.
+struct win32::HKEY__ {
+    std::uint32_t magic;
+    win32::registry_detail::Hive hive;
+    std::vector<std::string> path;
+};
+
+namespace win32 {
+
+HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t{0x80000000});
+HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80000001});
+HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t{0x80000002});
+
+namespace {
+
+using namespace registry_detail;
+
+constexpr std::uint32_t kOpenKeyMagic = 0x52654B79;
+
+struct Location {
+    Hive hive = Hive::LocalMachine;
+    std::vector<std::string> path;
+    bool predefined = false;  // a root handle: its levels always count as present
+};
+
+bool IsPredefined(HKEY key)
+{
+    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
+}
+
+LSTATUS LocationOf(HKEY key, Location& out)
+{
+    out = Location();
+    if (key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER) {
+        out.hive = key == HKEY_LOCAL_MACHINE ? Hive::LocalMachine : Hive::CurrentUser;
+        out.predefined = true;
+        return ERROR_SUCCESS;
+    }
+    if (key == HKEY_CLASSES_ROOT) {
+        out.path = {"SOFTWARE", "Classes"};
+        out.predefined = true;
+        return ERROR_SUCCESS;
+    }
+    if (!key || key->magic != kOpenKeyMagic)
+        return ERROR_INVALID_HANDLE;
+    out.hive = key->hive;
+    out.path = key->path;
+    return ERROR_SUCCESS;
+}
+
+// Splits a sub-key path at its backslashes; empty levels are passed over.
+LSTATUS SplitSubKey(const char* subKey, std::vector<std::string>& levels)
+{
+    levels.clear();
+    std::string_view rest = subKey ? subKey : "";
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('\\');
+        std::string_view level = rest.substr(0, slash);
+        if (!level.empty()) {
+            if (!IsStorableName(level))
+                return ERROR_INVALID_PARAMETER;
+            levels.emplace_back(level);
+        }
+        if (slash == std::string_view::npos)
+            break;
+        rest.remove_prefix(slash + 1);
+    }
+    return ERROR_SUCCESS;
+}
+
+// The key at a location, or null. spelling (optional) receives the stored
+// spelling of its levels.
+RegistryKeyNode* Find(RegistryTree& tree, Hive hive, const std::vector<std::string>& path,
+                      std::vector<std::string>* spelling = nullptr)
+{
+    RegistryKeyNode* key = &tree.Root(hive);
+    if (spelling)
+        spelling->clear();
+    for (const std::string& level : path) {
+        key = key->FindSubkey(level);
+        if (!key)
+            return nullptr;
+        if (spelling)
+            spelling->push_back(key->name);
+    }
+    return key;
+}
+
+// The key at a location with every missing level created; created tells
+// whether any level was new.
+RegistryKeyNode& Make(RegistryTree& tree, Hive hive, const std::vector<std::string>& path, bool& created,
+                      std::vector<std::string>* spelling = nullptr)
+{
+    RegistryKeyNode* key = &tree.Root(hive);
+    created = false;
+    if (spelling)
+        spelling->clear();
+    for (const std::string& level : path) {
+        RegistryKeyNode* next = key->FindSubkey(level);
+        if (!next) {
+            next = &key->AddSubkey(level);
+            created = true;
+        }
+        key = next;
+        if (spelling)
+            spelling->push_back(key->name);
+    }
+    return *key;
+}
+
+// The key a handle stands for, for reading: a root's missing levels read as
+// an empty key, another handle's missing key as deleted.
+LSTATUS FindForReading(RegistryTree& tree, HKEY key, RegistryKeyNode*& node)
+{
+    static RegistryKeyNode empty;
+    Location location;
+    LSTATUS status = LocationOf(key, location);
+    if (status == ERROR_SUCCESS)
+        status = LoadRegistry(tree);
+    if (status != ERROR_SUCCESS)
+        return status;
+    node = Find(tree, location.hive, location.path);
+    if (!node && location.predefined)
+        node = &empty;
+    return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+// Runs a change on the key a handle stands for (creating a root's levels).
+template <typename Operation>
+LSTATUS ChangeKey(HKEY key, Operation operation)
+{
+    Location location;
+    LSTATUS status = LocationOf(key, location);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return ChangeRegistry([&](RegistryTree& tree, bool& changed) -> LSTATUS {
+        RegistryKeyNode* node = nullptr;
+        if (location.predefined)
+            node = &Make(tree, location.hive, location.path, changed);
+        else
+            node = Find(tree, location.hive, location.path);
+        if (!node)
+            return ERROR_KEY_DELETED;
+        bool changedHere = false;
+        LSTATUS result = operation(*node, changedHere);
+        changed = changed || changedHere;
+        return result;
+    });
+}
+
+HKEY NewHandle(Hive hive, std::vector<std::string> path)
+{
+    return new HKEY__{kOpenKeyMagic, hive, std::move(path)};
+}
+
+LSTATUS CopyName(const std::string& name, char* buffer, DWORD* room)
+{
+    if (!buffer || !room)
+        return ERROR_INVALID_PARAMETER;
+    if (*room < name.size() + 1) {
+        *room = static_cast<DWORD>(name.size());
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *room = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+LSTATUS CopyData(const RegistryValue& value, DWORD* type, void* data, DWORD* cbData)
+{
+    if (data && !cbData)
+        return ERROR_INVALID_PARAMETER;
+    if (type)
+        *type = value.type;
+    if (!cbData)
+        return ERROR_SUCCESS;
+    const DWORD size = static_cast<DWORD>(value.data.size());
+    if (data && *cbData < size) {
+        *cbData = size;
+        return ERROR_MORE_DATA;
+    }
+    if (data)
+        std::memcpy(data, value.data.data(), size);
+    *cbData = size;
+    return ERROR_SUCCESS;
+}
+
+std::string_view ValueName(const char* valueName)
+{
+    return valueName ? valueName : "";
+}
+
+}  // namespace
+
+LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result, DWORD* disposition)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    Location location;
+    std::vector<std::string> levels;
+    LSTATUS status = LocationOf(key, location);
+    if (status == ERROR_SUCCESS)
+        status = SplitSubKey(subKey, levels);
+    if (status != ERROR_SUCCESS)
+        return status;
+    const std::size_t baseLevels = location.path.size();
+    location.path.insert(location.path.end(), levels.begin(), levels.end());
+    bool created = false;
+    std::vector<std::string> spelling;
+    status = ChangeRegistry([&](RegistryTree& tree, bool& changed) -> LSTATUS {
+        std::vector<std::string> base(location.path.begin(), location.path.begin() + baseLevels);
+        if (!location.predefined && !Find(tree, location.hive, base))
+            return ERROR_KEY_DELETED;
+        Make(tree, location.hive, location.path, created, &spelling);
+        changed = created;
+        return ERROR_SUCCESS;
+    });
+    if (status != ERROR_SUCCESS)
+        return status;
+    *result = NewHandle(location.hive, std::move(spelling));
+    if (disposition)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    Location location;
+    std::vector<std::string> levels;
+    LSTATUS status = LocationOf(key, location);
+    if (status == ERROR_SUCCESS)
+        status = SplitSubKey(subKey, levels);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (levels.empty() && IsPredefined(key)) {
+        *result = key;
+        return ERROR_SUCCESS;
+    }
+    RegistryTree tree;
+    status = LoadRegistry(tree);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (!location.predefined && !Find(tree, location.hive, location.path))
+        return ERROR_KEY_DELETED;
+    location.path.insert(location.path.end(), levels.begin(), levels.end());
+    std::vector<std::string> spelling;
+    if (!Find(tree, location.hive, location.path, &spelling))
+        return ERROR_FILE_NOT_FOUND;
+    *result = NewHandle(location.hive, std::move(spelling));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* type, void* data, DWORD* cbData)
+{
+    RegistryTree tree;
+    RegistryKeyNode* node = nullptr;
+    LSTATUS status = FindForReading(tree, key, node);
+    if (status != ERROR_SUCCESS)
+        return status;
+    const RegistryValue* value = node->FindValue(ValueName(valueName));
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    return CopyData(*value, type, data, cbData);
+}
+
+LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD type, const void* data, DWORD cbData)
+{
+    if ((!data && cbData > 0) || !IsStorableName(ValueName(valueName)))
+        return ERROR_INVALID_PARAMETER;
+    std::string bytes(static_cast<const char*>(data), data ? cbData : 0);
+    return ChangeKey(key, [&](RegistryKeyNode& node, bool& changed) {
+        changed = node.SetValue(ValueName(valueName), type, bytes);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegDeleteValue(HKEY key, const char* valueName)
+{
+    return ChangeKey(key, [&](RegistryKeyNode& node, bool& changed) {
+        changed = node.RemoveValue(ValueName(valueName));
+        return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+LSTATUS RegDeleteKey(HKEY key, const char* subKey)
+{
+    std::vector<std::string> levels;
+    LSTATUS status = SplitSubKey(subKey, levels);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (levels.empty())
+        return ERROR_ACCESS_DENIED;  // a key is deleted from its parent
+    const std::string last = levels.back();
+    levels.pop_back();
+    return ChangeKey(key, [&](RegistryKeyNode& node, bool& changed) {
+        RegistryKeyNode* parent = &node;
+        for (const std::string& level : levels)
+            if (!(parent = parent->FindSubkey(level)))
+                return ERROR_FILE_NOT_FOUND;
+        RegistryKeyNode* target = parent->FindSubkey(last);
+        if (!target)
+            return ERROR_FILE_NOT_FOUND;
+        if (!target->subkeys.empty())
+            return ERROR_ACCESS_DENIED;
+        changed = parent->RemoveSubkey(last);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* cchName)
+{
+    RegistryTree tree;
+    RegistryKeyNode* node = nullptr;
+    LSTATUS status = FindForReading(tree, key, node);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (index >= node->subkeys.size())
+        return ERROR_NO_MORE_ITEMS;
+    return CopyName(node->subkeys[index]->name, name, cchName);
+}
+
+LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* cchName, DWORD* type, void* data, DWORD* cbData)
+{
+    RegistryTree tree;
+    RegistryKeyNode* node = nullptr;
+    LSTATUS status = FindForReading(tree, key, node);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (index >= node->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const RegistryValue& value = node->values[index];
+    status = CopyName(value.name, name, cchName);
+    LSTATUS dataStatus = CopyData(value, type, data, cbData);
+    return status != ERROR_SUCCESS ? status : dataStatus;
+}
+
+LSTATUS RegCloseKey(HKEY key)
+{
+    if (IsPredefined(key))
+        return ERROR_SUCCESS;
+    if (!key || key->magic != kOpenKeyMagic)
+        return ERROR_INVALID_HANDLE;
+    key->magic = 0;
+    delete key;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegConnectRegistry(const char* machineName, HKEY root, HKEY* result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (machineName && *machineName)
+        return ERROR_BAD_NETPATH;
+    if (!IsPredefined(root))
+        return ERROR_INVALID_HANDLE;
+    *result = root;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace win32

@@ -1,0 +1,43 @@
+#include "platform/registry_path.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace win32 {
+
+namespace {
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    if (const passwd* entry = getpwuid(getuid()))
+        if (entry->pw_dir)
+            return entry->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string RegistryFilePath()
+{
+    const char* chosen = std::getenv("TALLYLEAF_REGISTRY");
+    if (chosen && *chosen)
+        return chosen;
+    // Relative values of XDG_CONFIG_HOME are to be ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder = (config && *config == '/') ? std::string(config) : HomeFolder() + "/.config";
+    return folder + "/tallyleaf/registry.reg";
+}
+
+std::string PathBesideRegistry(const std::string& fileName)
+{
+    std::string path = RegistryFilePath();
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? fileName : path.substr(0, slash + 1) + fileName;
+}
+
+}  // namespace win32

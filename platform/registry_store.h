@@ -1,0 +1,22 @@
+#pragma once
+// The registry file on disk: reading it, and changing it under its lock.
+#include <functional>
+
+#include "platform/registry_tree.h"
+
+namespace win32::registry_detail {
+
+// Reads the registry file; a missing file is an empty registry. No lock is
+// needed: the file is only ever replaced whole.
+LSTATUS LoadRegistry(RegistryTree& tree);
+
+// Locks the registry (a lock file beside it), reads it, lets change work on
+// it and, when change succeeds and sets changed, writes it back whole. A
+// change to a read-only registry file is refused with ERROR_ACCESS_DENIED.
+using RegistryChange = std::function<LSTATUS(RegistryTree& tree, bool& changed)>;
+LSTATUS ChangeRegistry(const RegistryChange& change);
+
+// The Win32 code for a failed file operation's errno.
+LSTATUS ErrorFromErrno(int error);
+
+}  // namespace win32::registry_detail

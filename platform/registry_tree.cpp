@@ -1,0 +1,78 @@
+#include "platform/registry_tree.h"
+
+#include <algorithm>
+
+namespace win32::registry_detail {
+
+namespace {
+
+char FoldCase(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+RegistryKeyNode* RegistryKeyNode::FindSubkey(std::string_view wanted) const
+{
+    for (const auto& subkey : subkeys)
+        if (EqualNoCase(subkey->name, wanted))
+            return subkey.get();
+    return nullptr;
+}
+
+RegistryKeyNode& RegistryKeyNode::AddSubkey(std::string keyName)
+{
+    subkeys.push_back(std::make_unique<RegistryKeyNode>());
+    subkeys.back()->name = std::move(keyName);
+    return *subkeys.back();
+}
+
+bool RegistryKeyNode::RemoveSubkey(std::string_view wanted)
+{
+    auto found = std::find_if(subkeys.begin(), subkeys.end(),
+                              [&](const auto& subkey) { return EqualNoCase(subkey->name, wanted); });
+    if (found == subkeys.end())
+        return false;
+    subkeys.erase(found);
+    return true;
+}
+
+RegistryValue* RegistryKeyNode::FindValue(std::string_view wanted)
+{
+    for (RegistryValue& value : values)
+        if (EqualNoCase(value.name, wanted))
+            return &value;
+    return nullptr;
+}
+
+bool RegistryKeyNode::SetValue(std::string_view valueName, DWORD type, std::string data)
+{
+    if (RegistryValue* existing = FindValue(valueName)) {
+        if (existing->type == type && existing->data == data)
+            return false;
+        existing->type = type;
+        existing->data = std::move(data);
+        return true;
+    }
+    values.push_back(RegistryValue{std::string(valueName), type, std::move(data)});
+    return true;
+}
+
+bool RegistryKeyNode::RemoveValue(std::string_view wanted)
+{
+    auto found = std::find_if(values.begin(), values.end(),
+                              [&](const RegistryValue& value) { return EqualNoCase(value.name, wanted); });
+    if (found == values.end())
+        return false;
+    values.erase(found);
+    return true;
+}
+
+}  // namespace win32::registry_detail

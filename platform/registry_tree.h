@@ -1,0 +1,45 @@
+#pragma once
+// The registry's contents in memory: the two hives, their keys and values.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32_types.h"
+
+namespace win32::registry_detail {
+
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+struct RegistryValue {
+    std::string name;  // "" is the key's default value
+    DWORD type = 0;
+    std::string data;
+};
+
+struct RegistryKeyNode {
+    std::string name;
+    std::vector<RegistryValue> values;
+    std::vector<std::unique_ptr<RegistryKeyNode>> subkeys;
+
+    RegistryKeyNode* FindSubkey(std::string_view wanted) const;
+    RegistryKeyNode& AddSubkey(std::string keyName);
+    bool RemoveSubkey(std::string_view wanted);
+
+    RegistryValue* FindValue(std::string_view wanted);
+    // Replaces the data of a value of that name (keeping its spelling and
+    // place) or appends a new one; false when nothing changed.
+    bool SetValue(std::string_view valueName, DWORD type, std::string data);
+    bool RemoveValue(std::string_view wanted);
+};
+
+enum class Hive { LocalMachine, CurrentUser };
+
+struct RegistryTree {
+    RegistryKeyNode localMachine{"HKEY_LOCAL_MACHINE", {}, {}};
+    RegistryKeyNode currentUser{"HKEY_CURRENT_USER", {}, {}};
+
+    RegistryKeyNode& Root(Hive hive) { return hive == Hive::LocalMachine ? localMachine : currentUser; }
+};
+
+}  // namespace win32::registry_detail

@@ -1,0 +1,342 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry_path.h"
+#include "tests/support/temp_registry.h"
+
+using namespace win32;
+
+namespace {
+
+HKEY Create(HKEY root, const char* path)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(root, path, KEY_ALL_ACCESS, &key), ERROR_SUCCESS) << path;
+    return key;
+}
+
+LSTATUS SetText(HKEY key, const char* name, const std::string& text, DWORD type = REG_SZ)
+{
+    return RegSetValueEx(key, name, type, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+// The stored bytes of a value, or "<error N>".
+std::string Query(HKEY key, const char* name, DWORD* type = nullptr)
+{
+    DWORD size = 0;
+    LSTATUS status = RegQueryValueEx(key, name, type, nullptr, &size);
+    if (status != ERROR_SUCCESS)
+        return "<error " + std::to_string(status) + ">";
+    std::string data(size, '\0');
+    status = RegQueryValueEx(key, name, type, data.data(), &size);
+    if (status != ERROR_SUCCESS)
+        return "<error " + std::to_string(status) + ">";
+    data.resize(size);
+    return data;
+}
+
+std::vector<std::string> ValueNames(HKEY key)
+{
+    std::vector<std::string> names;
+    char name[300];
+    for (DWORD i = 0;; ++i) {
+        DWORD room = sizeof name;
+        if (RegEnumValue(key, i, name, &room, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, room);
+    }
+    return names;
+}
+
+std::vector<std::string> SubkeyNames(HKEY key)
+{
+    std::vector<std::string> names;
+    char name[300];
+    for (DWORD i = 0;; ++i) {
+        DWORD room = sizeof name;
+        if (RegEnumKeyEx(key, i, name, &room) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, room);
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(Registry, ValuesOfEveryTypeSurviveTheFileExactly)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quenmark Software\\Tallyleaf");
+    const std::string binary("\x00\x01\xff\n\"\\", 6);
+    const std::string long_binary(60, '\x7f');
+    const unsigned char dword[] = {0x0c, 0x00, 0x00, 0x80};
+    ASSERT_EQ(SetText(key, "Quoted", "say \"hi\" C:\\dir\\ $HOME 'x' \xc3\xa9"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, nullptr, "the default"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Path", "%SystemRoot%\\bin;a", REG_EXPAND_SZ), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Lines", "one\ntwo"), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "NoZero", REG_SZ, "ab", 2), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Count", REG_DWORD, dword, 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Bytes", REG_BINARY, binary.data(), 6), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Long", REG_BINARY, long_binary.data(), 60), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Empty", REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    const std::string text = registry.Text();
+    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenmark Software\\Tallyleaf]\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Quoted\"=\"say \\\"hi\\\" C:\\\\dir\\\\ $HOME 'x' \xc3\xa9\"\n"), std::string::npos);
+    EXPECT_NE(text.find("@=\"the default\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Count\"=dword:8000000c\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Bytes\"=hex:00,01,ff,0a,22,5c\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Path\"=hex(2):25,"), std::string::npos);
+
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "software\\QUENMARK SOFTWARE\\tallyleaf", KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    EXPECT_EQ(Query(key, "Quoted", &type), std::string("say \"hi\" C:\\dir\\ $HOME 'x' \xc3\xa9") + '\0');
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(Query(key, ""), std::string("the default") + '\0');
+    EXPECT_EQ(Query(key, "path", &type), std::string("%SystemRoot%\\bin;a") + '\0');
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    EXPECT_EQ(Query(key, "Lines"), std::string("one\ntwo") + '\0');
+    EXPECT_EQ(Query(key, "NoZero", &type), "ab");
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(Query(key, "Count", &type), std::string(reinterpret_cast<const char*>(dword), 4));
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(Query(key, "Bytes"), binary);
+    EXPECT_EQ(Query(key, "Long"), long_binary);
+    EXPECT_EQ(Query(key, "Empty"), "");
+    RegCloseKey(key);
+}
+
+TEST(Registry, ReadsHandWrittenExports)
+{
+    TempRegistry registry;
+    registry.Write("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                   "; a comment\r\n"
+                   "[HKEY_CLASSES_ROOT\\CLSID\\{1234}\\InprocServer32]\r\n"
+                   "@=\"/usr/lib/libmetadex.so\"\r\n"
+                   "\"ThreadingModel\"=\"Apartment\"\r\n"
+                   "\"Wrapped\"=hex:01,02,\\\r\n"
+                   "  03,04\r\n"
+                   "this line means nothing\r\n"
+                   "[HKEY_CURRENT_USER\\Environment]\r\n"
+                   "\"TLFPAGECOUNT\"=\"12\"\r\n"
+                   "[HKEY_NOWHERE\\Lost]\r\n"
+                   "\"Ignored\"=\"x\"\r\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{1234}\\InprocServer32", KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, nullptr), std::string("/usr/lib/libmetadex.so") + '\0');
+    EXPECT_EQ(Query(key, "ThreadingModel"), std::string("Apartment") + '\0');
+    EXPECT_EQ(Query(key, "Wrapped"), "\x01\x02\x03\x04");
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"", "ThreadingModel", "Wrapped"}));
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Environment", KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "TLFPAGECOUNT"), std::string("12") + '\0');
+    RegCloseKey(key);
+}
+
+TEST(Registry, NamesMatchWithoutCaseKeepSpellingAndOrder)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Mixed");
+    ASSERT_EQ(SetText(key, "Zeta", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "alpha", "2"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "ZETA", "3"), ERROR_SUCCESS);  // replaces, keeps place and spelling
+    HKEY sub = Create(key, "Second");
+    RegCloseKey(Create(key, "first"));
+    RegCloseKey(Create(HKEY_CURRENT_USER, "SOFTWARE\\MIXED\\SECOND"));  // the same key
+
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"Zeta", "alpha"}));
+    EXPECT_EQ(Query(key, "zeta"), std::string("3") + '\0');
+    EXPECT_EQ(SubkeyNames(key), (std::vector<std::string>{"Second", "first"}));
+
+    // A name that does not fit is reported with the room it needs.
+    char small[4];
+    DWORD room = sizeof small;
+    EXPECT_EQ(RegEnumKeyEx(key, 0, small, &room), ERROR_MORE_DATA);
+    EXPECT_EQ(room, 6u);
+    room = sizeof small;
+    EXPECT_EQ(RegEnumValue(key, 5, small, &room, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumKeyEx(key, 2, small, &room), ERROR_NO_MORE_ITEMS);
+
+    // A value's data that does not fit: the name is given, the size needed too.
+    char name[16];
+    char data[1];
+    DWORD size = sizeof data;
+    room = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 0, name, &room, nullptr, data, &size), ERROR_MORE_DATA);
+    EXPECT_STREQ(name, "Zeta");
+    EXPECT_EQ(size, 2u);
+    RegCloseKey(sub);
+    RegCloseKey(key);
+}
+
+TEST(Registry, ErrorCodes)
+{
+    TempRegistry registry;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Missing", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree\\Leaf");
+    EXPECT_EQ(Query(key, "nothing"), "<error 2>");
+    EXPECT_EQ(RegDeleteValue(key, "nothing"), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_EQ(SetText(key, "v", "12345"), ERROR_SUCCESS);
+    char buffer[3];
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueEx(key, "v", nullptr, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+
+    // A key with sub-keys is not deleted; its leaf first, then it.
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree\\Leaf"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree"), ERROR_FILE_NOT_FOUND);
+    // The handle outlived its key.
+    EXPECT_EQ(SetText(key, "v", "1"), ERROR_KEY_DELETED);
+    EXPECT_EQ(Query(key, "v"), "<error 1018>");
+    HKEY below = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(key, "Below", KEY_ALL_ACCESS, &below), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "bad\nname", KEY_ALL_ACCESS, &key), ERROR_INVALID_PARAMETER);
+
+    HKEY remote = nullptr;
+    EXPECT_EQ(RegConnectRegistry("otherhost", HKEY_LOCAL_MACHINE, &remote), ERROR_BAD_NETPATH);
+    EXPECT_EQ(RegConnectRegistry(nullptr, HKEY_LOCAL_MACHINE, &remote), ERROR_SUCCESS);
+    EXPECT_EQ(remote, HKEY_LOCAL_MACHINE);
+}
+
+TEST(Registry, ClassesRootIsMachineSoftwareClasses)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_CLASSES_ROOT, "CLSID\\{ABC}");
+    DWORD disposition = 0;
+    HKEY again = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Classes\\clsid\\{abc}", KEY_ALL_ACCESS, &again,
+                             &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    ASSERT_EQ(SetText(again, nullptr, "Metadex"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, nullptr), std::string("Metadex") + '\0');
+    EXPECT_NE(registry.Text().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\{ABC}]\n@=\"Metadex\""),
+              std::string::npos);
+    RegCloseKey(again);
+    RegCloseKey(key);
+}
+
+TEST(Registry, EveryCallSeesTheFileAsItIsNow)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared");
+    ASSERT_EQ(SetText(key, "AdvCheckUpdate", "7"), ERROR_SUCCESS);
+    // Another process (or another copy of this code) rewrites the file.
+    registry.Write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Shared]\n"
+                   "\"AdvCheckUpdate\"=\"30\"\n\"AdvLastUpdateCheck\"=\"100\"\n");
+    EXPECT_EQ(Query(key, "AdvCheckUpdate"), std::string("30") + '\0');
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"AdvCheckUpdate", "AdvLastUpdateCheck"}));
+    RegCloseKey(key);
+}
+
+TEST(Registry, ReadOnlyOrForeignFilesAreNeverChanged)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Locked");
+    ASSERT_EQ(SetText(key, "kept", "1"), ERROR_SUCCESS);
+    registry.MakeReadOnly();
+    const std::string before = registry.Text();
+    EXPECT_EQ(SetText(key, "new", "2"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(key, "kept"), ERROR_ACCESS_DENIED);
+    HKEY created = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(key, "Sub", KEY_ALL_ACCESS, &created), ERROR_ACCESS_DENIED);
+    // Opening what exists needs no change and still works, as does reading.
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Locked", KEY_ALL_ACCESS, &created), ERROR_SUCCESS);
+    EXPECT_EQ(Query(created, "kept"), std::string("1") + '\0');
+    EXPECT_EQ(registry.Text(), before);
+    RegCloseKey(created);
+    RegCloseKey(key);
+
+    TempRegistry foreign;
+    foreign.Write("[section]\nsomething=else\n");
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Environment", KEY_ALL_ACCESS, &key), ERROR_BADDB);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Environment", KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(foreign.Text(), "[section]\nsomething=else\n");
+}
+
+TEST(Registry, TwoProcessesWritingAtOnceLoseNothing)
+{
+    TempRegistry registry;
+    constexpr int kWrites = 150;
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = fork();
+        ASSERT_GE(children[child], 0);
+        if (children[child] == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                HKEY key = nullptr;
+                std::string sub = "SOFTWARE\\Race\\Writer" + std::to_string(child);
+                if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, sub.c_str(), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+                    ++failures;
+                    continue;
+                }
+                std::string name = "v" + std::to_string(child) + "_" + std::to_string(i);
+                failures += SetText(key, name.c_str(), std::to_string(i)) != ERROR_SUCCESS;
+                HKEY shared = nullptr;
+                failures += RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Race", KEY_ALL_ACCESS, &shared) !=
+                            ERROR_SUCCESS;
+                failures += SetText(shared, name.c_str(), "x") != ERROR_SUCCESS;
+                RegCloseKey(shared);
+                RegCloseKey(key);
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HKEY shared = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Race", KEY_READ, &shared), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(shared).size(), 2u * kWrites);
+    EXPECT_EQ(SubkeyNames(shared).size(), 2u);
+    for (int child = 0; child < 2; ++child) {
+        HKEY key = nullptr;
+        std::string sub = "Writer" + std::to_string(child);
+        ASSERT_EQ(RegOpenKeyEx(shared, sub.c_str(), KEY_READ, &key), ERROR_SUCCESS);
+        std::vector<std::string> names = ValueNames(key);
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(kWrites));
+        for (int i = 0; i < kWrites; ++i)
+            EXPECT_EQ(names[i], "v" + std::to_string(child) + "_" + std::to_string(i));
+        RegCloseKey(key);
+    }
+    RegCloseKey(shared);
+}
+
+TEST(Registry, FileLocation)
+{
+    TempRegistry registry;
+    EXPECT_EQ(RegistryFilePath(), registry.path());
+    EXPECT_EQ(PathBesideRegistry("environment.sh"), registry.folder() + "/environment.sh");
+
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("TALLYLEAF_REGISTRY");
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(RegistryFilePath(), "/somewhere/config/tallyleaf/registry.reg");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(RegistryFilePath(), "/home/someone/.config/tallyleaf/registry.reg");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(RegistryFilePath(), "/home/someone/.config/tallyleaf/registry.reg");
+    setenv("HOME", home.c_str(), 1);
+}
