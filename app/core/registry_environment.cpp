@@ -1,0 +1,106 @@
+// The registry path of the environment writer.
+#include <string>
+#include <vector>
+
+#include "app/core/environment_list.h"
+#include "app/core/registry_key.h"
+#include "app/core/script_environment.h"
+#include "app/core/system_error_log.h"
+#include "platform/environment_file.h"
+
+using namespace win32;
+
+namespace {
+
+const char* EnvironmentKey(bool system)
+{
+    return system ? kSystemEnvironmentKey : kUserEnvironmentKey;
+}
+
+HKEY EnvironmentRoot(bool system)
+{
+    return system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+int ErrorStep(const char* context, const CRegistryKey& key)
+{
+    LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    return key.LastError() == ERROR_ACCESS_DENIED ? 5 : 1;
+}
+
+}  // namespace
+
+bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, const std::string& name,
+                           const std::string& text)
+{
+    const DWORD size = static_cast<DWORD>(text.size() + 1);
+    if (expandable)
+        return key.WriteExpandString(EnvironmentKey(system), name.c_str(), text.c_str(), size, true, false,
+                                     EnvironmentRoot(system), nullptr);
+    return key.WriteString(EnvironmentKey(system), name.c_str(), text.c_str(), size, true, false,
+                           EnvironmentRoot(system), nullptr);
+}
+
+bool DeleteEnvironmentValue(CRegistryKey& key, bool system, const std::string& name)
+{
+    return key.DeleteKeyValue(EnvironmentKey(system), name.c_str(), false, EnvironmentRoot(system), nullptr);
+}
+
+int SetRegistryEnvironmentVariable(const std::string& name, const std::string& value, bool set, bool system,
+                                   bool prepend)
+{
+    const char* subKey = EnvironmentKey(system);
+    const HKEY root = EnvironmentRoot(system);
+    const char* context = set ? "Set Value" : "Delete Value";
+    CRegistryKey key;
+
+    const DWORD size = key.GetValueSize(subKey, name.c_str(), root, nullptr);
+    std::vector<char> stored(size + value.size() + 1, '\0');
+    bool expandable = false;
+    const std::string prepared = PrepareEnvironmentValue(value, expandable);
+
+    // Only a missing value counts as missing: any other failure to read it
+    // must not let a set overwrite a list.
+    if (!key.ReadString(subKey, name.c_str(), stored.data(), static_cast<DWORD>(stored.size()), false, root,
+                        nullptr)) {
+        if (key.LastError() != ERROR_FILE_NOT_FOUND)
+            return ErrorStep(context, key);
+        if (set && !WriteEnvironmentValue(key, system, expandable, name, prepared))
+            return ErrorStep(context, key);
+        PublishScriptEnvironment();
+        return 0;
+    }
+    const std::string list = stored.data();
+
+    DWORD storedSize = 0;
+    DWORD type = REG_NONE;
+    if (!key.Open(subKey, false, root, nullptr) || !key.QueryValueInfo(name.c_str(), storedSize, type))
+        return ErrorStep(context, key);
+    key.Close();
+    if (type == REG_EXPAND_SZ)
+        expandable = true;
+
+    if (set) {
+        if (!expandable) {
+            if (!WriteEnvironmentValue(key, system, false, name, prepared))
+                return ErrorStep(context, key);
+        } else if (FindListItem(list, prepared, 0) == std::string::npos) {
+            if (!WriteEnvironmentValue(key, system, true, name, AddListItem(list, prepared, prepend)))
+                return ErrorStep(context, key);
+        }
+    } else if (prepared.empty() || !expandable) {
+        if (!key.DeleteKeyValue(subKey, name.c_str(), false, root, nullptr))
+            return ErrorStep(context, key);
+    } else {
+        const std::string::size_type position = FindListItem(list, prepared, 0);
+        if (position != std::string::npos) {
+            const std::string rest = RemoveListItem(list, prepared, position);
+            if (rest.empty())
+                DeleteEnvironmentValue(key, system, name);
+            else if (!WriteEnvironmentValue(key, system, true, name, rest))
+                return ErrorStep(context, key);
+        }
+    }
+    PublishScriptEnvironment();
+    return 0;
+}

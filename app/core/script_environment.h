@@ -1,0 +1,38 @@
+#pragma once
+// Environment variables for scripts: values published so that scripts and
+// programs started afterwards can read them (the counts of the file just
+// processed). They live in the registry's Environment keys and are made
+// visible to shells by a sourceable file beside the registry file. The
+// program's own environment is not changed.
+#include <string>
+
+class CRegistryKey;
+
+// set: add or set (1) or remove (0) the value; system: machine-wide (1) or
+// the user's (0); prepend: a value added to a list goes in front (1) or at
+// the end (0). Returns 0 when done, 5 when access was denied, else 1.
+int SetScriptEnvironmentVariable(const std::string& name, const std::string& value, bool set, bool system,
+                                 bool prepend);
+
+// False here: the version test answers like Windows NT.
+bool IsWindows9x();
+
+int SetRegistryEnvironmentVariable(const std::string& name, const std::string& value, bool set, bool system,
+                                   bool prepend);
+
+bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, const std::string& name,
+                           const std::string& text);
+bool DeleteEnvironmentValue(CRegistryKey& key, bool system, const std::string& name);
+
+// While one of these lives, changes are published once, when the last one
+// ends, instead of after every variable.
+class ScriptEnvironmentBatch {
+public:
+    ScriptEnvironmentBatch();
+    ~ScriptEnvironmentBatch();
+    ScriptEnvironmentBatch(const ScriptEnvironmentBatch&) = delete;
+    ScriptEnvironmentBatch& operator=(const ScriptEnvironmentBatch&) = delete;
+};
+
+// Publishes the environment now, or when the open batch ends.
+void PublishScriptEnvironment();

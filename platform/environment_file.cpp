@@ -1,0 +1,103 @@
+#include "platform/environment_file.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/file_replace.h"
+#include "platform/registry.h"
+#include "platform/registry_path.h"
+#include "platform/registry_store.h"
+#include "platform/shell_quote.h"
+
+namespace win32 {
+
+namespace {
+
+using namespace registry_detail;
+
+using Variable = std::pair<std::string, std::string>;  // name, shell word
+
+// %NAME% becomes the shell's ${NAME}; a name that is not set stays as
+// written, as it does on Windows. Everything else is quoted literally.
+std::string ExpandableWord(std::string_view text)
+{
+    std::string word;
+    std::string literal;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t open = text.find('%', pos);
+        std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+        if (close == std::string_view::npos) {
+            literal += text.substr(pos);
+            break;
+        }
+        std::string_view name = text.substr(open + 1, close - open - 1);
+        if (!platform::IsShellVariableName(name)) {
+            literal += text.substr(pos, close - pos);
+            pos = close;
+            continue;
+        }
+        literal += text.substr(pos, open - pos);
+        word += platform::ShellQuote(literal);
+        literal.clear();
+        word += "\"${" + std::string(name) + "-%" + std::string(name) + "%}\"";
+        pos = close + 1;
+    }
+    return word + platform::ShellQuote(literal);
+}
+
+void Collect(RegistryTree& tree, Hive hive, const char* keyPath, std::vector<Variable>& variables)
+{
+    RegistryKeyNode* key = &tree.Root(hive);
+    std::string_view rest = keyPath;
+    while (key && !rest.empty()) {
+        std::size_t slash = rest.find('\\');
+        key = key->FindSubkey(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    if (!key)
+        return;
+    for (const RegistryValue& value : key->values) {
+        if ((value.type != REG_SZ && value.type != REG_EXPAND_SZ) || !platform::IsShellVariableName(value.name))
+            continue;
+        std::string_view text(value.data.c_str());  // up to its first zero byte
+        std::string word = value.type == REG_EXPAND_SZ ? ExpandableWord(text) : platform::ShellQuote(text);
+        bool replaced = false;
+        for (Variable& known : variables) {
+            if (EqualNoCase(known.first, value.name)) {
+                known.second = word;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            variables.emplace_back(value.name, std::move(word));
+    }
+}
+
+}  // namespace
+
+std::string EnvironmentFilePath()
+{
+    return PathBesideRegistry("environment.sh");
+}
+
+bool BroadcastEnvironmentChange()
+{
+    // Under the registry's lock, so that the file written last always shows
+    // the registry as it is.
+    int error = 0;
+    LSTATUS status = ChangeRegistry([&](RegistryTree& tree, bool&) -> LSTATUS {
+        std::vector<Variable> variables;
+        Collect(tree, Hive::LocalMachine, kSystemEnvironmentKey, variables);
+        Collect(tree, Hive::CurrentUser, kUserEnvironmentKey, variables);
+        std::string text = "# Environment values published by Tallyleaf for scripts.\n";
+        for (const Variable& variable : variables)
+            text += "export " + variable.first + "=" + variable.second + "\n";
+        error = platform::ReplaceFileContents(EnvironmentFilePath(), text);
+        return ERROR_SUCCESS;
+    });
+    return status == ERROR_SUCCESS && error == 0;
+}
+
+}  // namespace win32
