@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_replace.h"
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
 #include "platform/shell_quote.h"
+#include "platform/whole_file.h"
 
 namespace win32 {
 

@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_replace.h"
+#include "platform/whole_file.h"
 #include "platform/registry_path.h"
 #include "platform/registry_text.h"
+#include "platform/win32_errno.h"
 
 namespace win32::registry_detail {
 
@@ -58,40 +59,16 @@ bool IsReadOnly(const std::string& path)
     return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-LSTATUS ReadWholeFile(const std::string& path, std::string& text)
-{
-    text.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno);
-    char buffer[65536];
-    LSTATUS status = ERROR_SUCCESS;
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            status = ErrorFromErrno(errno);
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return status;
-}
-
 LSTATUS LoadFrom(const std::string& path, RegistryTree& tree)
 {
     std::string text;
-    LSTATUS status = ReadWholeFile(path, text);
-    if (status == ERROR_FILE_NOT_FOUND) {
+    int error = platform::ReadFileContents(path, text);
+    if (error == ENOENT) {
         tree = RegistryTree();
         return ERROR_SUCCESS;
     }
-    if (status != ERROR_SUCCESS)
-        return status;
+    if (error)
+        return ErrorFromErrno(error);
     return ParseRegistryText(text, tree) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
@@ -99,19 +76,7 @@ LSTATUS LoadFrom(const std::string& path, RegistryTree& tree)
 
 LSTATUS ErrorFromErrno(int error)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_REGISTRY_IO_FAILED;
-    }
+    return Win32ErrorFromErrno(error, ERROR_REGISTRY_IO_FAILED);
 }
 
 LSTATUS LoadRegistry(RegistryTree& tree)

@@ -12,9 +12,12 @@ struct ErrorText {
 constexpr ErrorText kErrorTexts[] = {
     {ERROR_SUCCESS, "The operation completed successfully.\n"},
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\n"},
+    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified.\n"},
     {ERROR_ACCESS_DENIED, "Access is denied.\n"},
     {ERROR_INVALID_HANDLE, "The handle is invalid.\n"},
     {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command.\n"},
+    {ERROR_WRITE_FAULT, "The system cannot write to the specified device.\n"},
+    {ERROR_READ_FAULT, "The system cannot read from the specified device.\n"},
     {ERROR_BAD_NETPATH, "The network path was not found.\n"},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\n"},
     {ERROR_DISK_FULL, "There is not enough space on the disk.\n"},

@@ -1,5 +1,6 @@
 #include "app/core/script_environment.h"
 
+#include "app/core/autoexec_environment.h"
 #include "platform/environment_file.h"
 
 namespace {
@@ -12,6 +13,8 @@ bool g_publicationPending = false;
 int SetScriptEnvironmentVariable(const std::string& name, const std::string& value, bool set, bool system,
                                  bool prepend)
 {
+    if (IsWindows9x())
+        return SetAutoexecEnvironmentVariable(name, value, set);
     return SetRegistryEnvironmentVariable(name, value, set, system, prepend);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/file_replace.h"
+#include "platform/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +36,30 @@ int WriteAll(int fd, std::string_view contents)
 }
 
 }  // namespace
+
+int ReadFileContents(const std::string& path, std::string& contents)
+{
+    contents.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return error;
+}
 
 int ReplaceFileContents(const std::string& path, std::string_view contents)
 {
