@@ -138,6 +138,16 @@ LSTATUS FindForReading(RegistryTree& tree, HKEY key, RegistryKeyNode*& node)
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Runs a read-only operation on the key a handle stands for.
+template <typename Operation>
+LSTATUS ReadKey(HKEY key, Operation operation)
+{
+    RegistryTree tree;
+    RegistryKeyNode* node = nullptr;
+    LSTATUS status = FindForReading(tree, key, node);
+    return status == ERROR_SUCCESS ? operation(*node) : status;
+}
+
 // Runs a change on the key a handle stands for (creating a root's levels).
 template <typename Operation>
 LSTATUS ChangeKey(HKEY key, Operation operation)
@@ -198,6 +208,16 @@ LSTATUS CopyData(const RegistryValue& value, DWORD* type, void* data, DWORD* cbD
     return ERROR_SUCCESS;
 }
 
+// Checks the arguments of an open or create call and finds where it starts.
+LSTATUS PrepareOpen(HKEY key, const char* subKey, HKEY* result, Location& location, std::vector<std::string>& levels)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    LSTATUS status = LocationOf(key, location);
+    return status == ERROR_SUCCESS ? SplitSubKey(subKey, levels) : status;
+}
+
 std::string_view ValueName(const char* valueName)
 {
     return valueName ? valueName : "";
@@ -207,14 +227,9 @@ std::string_view ValueName(const char* valueName)
 
 LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result, DWORD* disposition)
 {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
     Location location;
     std::vector<std::string> levels;
-    LSTATUS status = LocationOf(key, location);
-    if (status == ERROR_SUCCESS)
-        status = SplitSubKey(subKey, levels);
+    LSTATUS status = PrepareOpen(key, subKey, result, location, levels);
     if (status != ERROR_SUCCESS)
         return status;
     const std::size_t baseLevels = location.path.size();
@@ -239,14 +254,9 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result, DWORD
 
 LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result)
 {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
     Location location;
     std::vector<std::string> levels;
-    LSTATUS status = LocationOf(key, location);
-    if (status == ERROR_SUCCESS)
-        status = SplitSubKey(subKey, levels);
+    LSTATUS status = PrepareOpen(key, subKey, result, location, levels);
     if (status != ERROR_SUCCESS)
         return status;
     if (levels.empty() && IsPredefined(key)) {
@@ -269,15 +279,10 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result)
 
 LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* type, void* data, DWORD* cbData)
 {
-    RegistryTree tree;
-    RegistryKeyNode* node = nullptr;
-    LSTATUS status = FindForReading(tree, key, node);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const RegistryValue* value = node->FindValue(ValueName(valueName));
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    return CopyData(*value, type, data, cbData);
+    return ReadKey(key, [&](RegistryKeyNode& node) {
+        const RegistryValue* value = node.FindValue(ValueName(valueName));
+        return value ? CopyData(*value, type, data, cbData) : ERROR_FILE_NOT_FOUND;
+    });
 }
 
 LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD type, const void* data, DWORD cbData)
@@ -326,29 +331,23 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey)
 
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* cchName)
 {
-    RegistryTree tree;
-    RegistryKeyNode* node = nullptr;
-    LSTATUS status = FindForReading(tree, key, node);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (index >= node->subkeys.size())
-        return ERROR_NO_MORE_ITEMS;
-    return CopyName(node->subkeys[index]->name, name, cchName);
+    return ReadKey(key, [&](RegistryKeyNode& node) {
+        if (index >= node.subkeys.size())
+            return ERROR_NO_MORE_ITEMS;
+        return CopyName(node.subkeys[index]->name, name, cchName);
+    });
 }
 
 LSTATUS RegEnumValue(HKEY key, DWORD index, char* name, DWORD* cchName, DWORD* type, void* data, DWORD* cbData)
 {
-    RegistryTree tree;
-    RegistryKeyNode* node = nullptr;
-    LSTATUS status = FindForReading(tree, key, node);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (index >= node->values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& value = node->values[index];
-    status = CopyName(value.name, name, cchName);
-    LSTATUS dataStatus = CopyData(value, type, data, cbData);
-    return status != ERROR_SUCCESS ? status : dataStatus;
+    return ReadKey(key, [&](RegistryKeyNode& node) {
+        if (index >= node.values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const RegistryValue& value = node.values[index];
+        LSTATUS nameStatus = CopyName(value.name, name, cchName);
+        LSTATUS dataStatus = CopyData(value, type, data, cbData);
+        return nameStatus != ERROR_SUCCESS ? nameStatus : dataStatus;
+    });
 }
 
 LSTATUS RegCloseKey(HKEY key)

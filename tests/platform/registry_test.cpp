@@ -41,30 +41,31 @@ std::string Query(HKEY key, const char* name, DWORD* type = nullptr)
     return data;
 }
 
-std::vector<std::string> ValueNames(HKEY key)
+// The names that an enumeration call gives, index by index.
+template <typename EnumerateOne>
+std::vector<std::string> Names(EnumerateOne enumerate)
 {
     std::vector<std::string> names;
     char name[300];
     for (DWORD i = 0;; ++i) {
         DWORD room = sizeof name;
-        if (RegEnumValue(key, i, name, &room, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (enumerate(i, name, &room) != ERROR_SUCCESS)
             break;
         names.emplace_back(name, room);
     }
     return names;
 }
 
+std::vector<std::string> ValueNames(HKEY key)
+{
+    return Names([&](DWORD i, char* name, DWORD* room) {
+        return RegEnumValue(key, i, name, room, nullptr, nullptr, nullptr);
+    });
+}
+
 std::vector<std::string> SubkeyNames(HKEY key)
 {
-    std::vector<std::string> names;
-    char name[300];
-    for (DWORD i = 0;; ++i) {
-        DWORD room = sizeof name;
-        if (RegEnumKeyEx(key, i, name, &room) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, room);
-    }
-    return names;
+    return Names([&](DWORD i, char* name, DWORD* room) { return RegEnumKeyEx(key, i, name, room); });
 }
 
 }  // namespace
