@@ -1,0 +1,104 @@
+#include "reader/PdfFlateStream.h"
+
+#include <cstring>
+
+#include "reader/ReaderLimits.h"
+
+TL_READER_BEGIN
+
+CPdfFlateStream* CPdfFlateStream::Create(CPdfStream* input, int predictor, int columns,
+                                         int colors, int bitsPerComponent) {
+  auto* stream = new CPdfFlateStream(input);
+  try {
+    // The compressed input is read to its Length or to the end of its data,
+    // whichever comes first: a Length past the end of the file reads what
+    // is there.
+    const int64_t length = input->GetLength();
+    for (int64_t i = 0; i < length; ++i) {
+      const int c = input->GetChar();
+      if (c < 0) break;
+      stream->m_data.push_back(static_cast<unsigned char>(c));
+    }
+    std::memset(&stream->m_zstream, 0, sizeof stream->m_zstream);
+    stream->m_zstream.next_in = stream->m_data.data();
+    stream->m_zstream.avail_in = static_cast<uInt>(stream->m_data.size());
+    stream->m_zstreamReady = inflateInit(&stream->m_zstream) == Z_OK;
+    if (!stream->m_zstreamReady) stream->m_ended = true;
+    if (predictor != 1) {
+      stream->m_predictor = std::make_unique<CPdfStreamPredictor>(stream, predictor, columns,
+                                                                  colors, bitsPerComponent);
+      if (!stream->m_predictor->IsOk()) stream->m_ended = true;
+    }
+  } catch (...) {
+    stream->m_input = nullptr;  // the caller keeps its reference
+    stream->DecRef();
+    throw;
+  }
+  return stream;
+}
+
+CPdfFlateStream::CPdfFlateStream(CPdfStream* input) : m_input(input) {
+  std::memset(&m_zstream, 0, sizeof m_zstream);
+}
+
+CPdfFlateStream::~CPdfFlateStream() {
+  if (m_zstreamReady) inflateEnd(&m_zstream);
+  if (m_input) m_input->DecRef();
+}
+
+void CPdfFlateStream::Reset() {}
+void CPdfFlateStream::Close() {}
+
+bool CPdfFlateStream::Refill() {
+  m_readPtr = m_endPtr = 0;
+  if (m_ended) return false;
+  m_zstream.next_out = m_output;
+  m_zstream.avail_out = kOutputSize;
+  const int result = inflate(&m_zstream, Z_FINISH);
+  int produced = kOutputSize - static_cast<int>(m_zstream.avail_out);
+  // Bytes inflated before a checksum or data error are kept; the stream
+  // ends after them.
+  if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) m_ended = true;
+  if (m_produced + produced >= kMaxFlateOutput) {
+    produced = static_cast<int>(kMaxFlateOutput - m_produced);
+    m_ended = true;
+  }
+  m_produced += produced;
+  m_endPtr = produced;
+  if (produced == 0) {
+    m_ended = true;
+    return false;
+  }
+  return true;
+}
+
+int CPdfFlateStream::GetRawChar() {
+  if (m_readPtr >= m_endPtr && !Refill()) return -1;
+  return m_output[m_readPtr++];
+}
+
+int CPdfFlateStream::LookRawChar() {
+  if (m_readPtr >= m_endPtr && !Refill()) return -1;
+  return m_output[m_readPtr];
+}
+
+int CPdfFlateStream::GetChar() {
+  return m_predictor ? m_predictor->GetChar() : GetRawChar();
+}
+
+int CPdfFlateStream::LookChar() {
+  return m_predictor ? m_predictor->LookChar() : LookRawChar();
+}
+
+CPdfDict* CPdfFlateStream::GetDict() { return m_input->GetDict(); }
+int64_t CPdfFlateStream::GetPos() { return m_input->GetPos(); }
+void CPdfFlateStream::SetPos(int64_t, int) {}
+int64_t CPdfFlateStream::GetStart() { return m_input->GetStart(); }
+void CPdfFlateStream::MoveStart(int64_t delta) { m_input->MoveStart(delta); }
+int64_t CPdfFlateStream::GetLength() { return m_input->GetLength(); }
+
+CPdfStream* CPdfFlateStream::MakeSubStream(int64_t, bool, int64_t, const CPdfObject&) {
+  return nullptr;
+}
+
+TL_READER_END

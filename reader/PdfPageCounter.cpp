@@ -1,0 +1,96 @@
+#include "reader/PdfPageCounter.h"
+
+#include <cerrno>
+#include <limits>
+#include <string>
+
+#include "reader/PdfException.h"
+#include "reader/RawObjectText.h"
+#include "reader/StdoutWriter.h"
+
+TL_READER_BEGIN
+
+namespace {
+
+constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+CPdfPageCounter::CPdfPageCounter() = default;
+
+CPdfPageCounter::~CPdfPageCounter() { CloseSecondHandle(); }
+
+void CPdfPageCounter::CloseSecondHandle() {
+  // Only a handle that opened is closed.
+  if (m_secondFile) fclose(m_secondFile);
+  m_secondFile = nullptr;
+}
+
+long CPdfPageCounter::Count(const char* path) {
+  if (!path) path = "";
+  m_secondFile = OpenRegularFile(path);
+  const int secondError = errno;
+  try {
+    m_file.Open(path);
+  } catch (...) {
+    CloseSecondHandle();
+    throw;
+  }
+  if (!m_secondFile) {
+    m_file.Close();
+    throw CPdfException(OpenFailureMessage(path, secondError).c_str());
+  }
+  m_xref = m_file.GetXRef();
+  m_rootNum = m_xref->GetRootNum();
+  m_entries = &m_xref->GetEntries();
+  long count;
+  try {
+    count = CountFromRoot();
+  } catch (...) {
+    CloseSecondHandle();
+    m_file.Close();
+    throw;
+  }
+  CloseSecondHandle();
+  m_file.Close();
+  return count;
+}
+
+long CPdfPageCounter::CountFromRoot() {
+  bool isReference = false;
+  std::vector<unsigned char> text = ReadRawObjectText(m_secondFile, m_rootNum, m_xref, *m_entries);
+  const int64_t pages = GetNumberAfterKey(text.data(), int64_t(text.size()), "/Pages", isReference);
+  if (pages > kMaxCount) return 0;
+
+  text = ReadRawObjectText(m_secondFile, int32_t(pages), m_xref, *m_entries);
+  const int64_t count = GetNumberAfterKey(text.data(), int64_t(text.size()), "/Count", isReference);
+  if (isReference) return ResolveCount(count);
+  // A count beyond the 32-bit range is no count; 0 lets the caller scan.
+  return count > kMaxCount ? 0 : long(count);
+}
+
+// A /Count given as "n 0 R": the integer object n, or 0.
+long CPdfPageCounter::ResolveCount(int64_t objectNumber) {
+  if (objectNumber >= int64_t(m_entries->size())) return 0;
+  CPdfObject value;
+  m_xref->Fetch(int32_t(objectNumber), 0, value);
+  if (!value.IsInt() || value.GetInt() < 0) return 0;
+  return value.GetInt();
+}
+
+CPdfDocumentTool::CPdfDocumentTool() = default;
+
+CPdfDocumentTool::~CPdfDocumentTool() = default;
+
+long CPdfDocumentTool::CountPages(const char* path) {
+  const long count = CountPagesInFile(path);
+  WriteToStdout(("Page Count: " + std::to_string(count)).c_str());
+  return count;
+}
+
+long CPdfDocumentTool::CountPagesInFile(const char* path) {
+  CPdfPageCounter counter;
+  return counter.Count(path);
+}
+
+TL_READER_END

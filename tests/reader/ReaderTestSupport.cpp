@@ -1,0 +1,275 @@
+#include "ReaderTestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace readertest {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "readertest-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  m_path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = m_path + "/" + name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Deflate(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    throw std::runtime_error("compress failed");
+  }
+  out.resize(size);
+  return out;
+}
+
+ByteFile::ByteFile(const std::string& bytes) : m_file(std::tmpfile()) {
+  if (!m_file) throw std::runtime_error("tmpfile failed");
+  std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+  std::fflush(m_file);
+}
+
+ByteFile::~ByteFile() { std::fclose(m_file); }
+
+CPdfStream* ByteFile::NewStream(int64_t start, bool limited, int64_t length) const {
+  CPdfObject noDict;
+  noDict.InitNull();
+  return CPdfFileStream::Create(m_file, start, limited, length, noDict);
+}
+
+std::string Describe(const CPdfObject& obj) {
+  switch (obj.GetType()) {
+    case ePdfBool: return std::string("bool:") + (obj.GetBool() ? "1" : "0");
+    case ePdfInt: return "int:" + std::to_string(obj.GetInt());
+    case ePdfReal: {
+      std::ostringstream out;
+      out << "real:" << obj.GetReal();
+      return out.str();
+    }
+    case ePdfString: return std::string("str:") + obj.GetString();
+    case ePdfName: return std::string("name:") + obj.GetName();
+    case ePdfNull: return "null";
+    case ePdfArray: return "array:" + std::to_string(obj.GetArray()->GetLength());
+    case ePdfDict: return "dict:" + std::to_string(obj.GetDict()->GetLength());
+    case ePdfStream: return "stream";
+    case ePdfRef: return "ref:" + std::to_string(obj.GetRefNum()) + "," + std::to_string(obj.GetRefGen());
+    case ePdfCmd: return std::string("cmd:") + obj.GetCmd();
+    case ePdfError: return "err";
+    case ePdfEof: return "eof";
+    case ePdfNone: return "none";
+  }
+  return "?";
+}
+
+std::vector<std::string> Tokens(const std::string& bytes) {
+  // The parser reads two tokens ahead when it is made: two nulls in front
+  // leave the lexer at the first byte under test.
+  ByteFile file("null null " + bytes);
+  CPdfParser parser(nullptr, file.NewStream());
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 1000; ++i) {
+    CPdfObject token;
+    parser.GetToken(token);
+    if (token.IsEof()) break;
+    tokens.push_back(Describe(token));
+  }
+  return tokens;
+}
+
+ParsedObject::ParsedObject(const std::string& bytes, CPdfXRef* xref) : file(bytes) {
+  CPdfParser parser(xref, file.NewStream());
+  parser.GetObj(obj);
+}
+
+namespace {
+
+std::string XrefSection(const std::map<int, long>& offsets) {
+  std::string out = "xref\n";
+  // One subsection per run of consecutive numbers.
+  auto it = offsets.begin();
+  while (it != offsets.end()) {
+    auto runEnd = it;
+    int count = 0;
+    while (runEnd != offsets.end() && runEnd->first == it->first + count) {
+      ++runEnd;
+      ++count;
+    }
+    out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
+    for (; it != runEnd; ++it) {
+      char line[32];
+      if (it->first == 0) {
+        std::snprintf(line, sizeof line, "%010d 65535 f \n", 0);
+      } else {
+        std::snprintf(line, sizeof line, "%010ld 00000 n \n", it->second);
+      }
+      out += line;
+    }
+  }
+  return out;
+}
+
+std::string Trailer(int size, const std::string& extra, int root, long xrefOffset) {
+  return "trailer\n<< /Size " + std::to_string(size) + " /Root " + std::to_string(root) +
+         " 0 R " + extra + " >>\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+}
+
+void AppendObjects(std::string& pdf, size_t headerAt, const std::map<int, std::string>& objects,
+                   std::map<int, long>& offsets) {
+  for (const auto& [num, body] : objects) {
+    offsets[num] = long(pdf.size() - headerAt);
+    pdf += std::to_string(num) + " 0 obj\n" + body + "\nendobj\n";
+  }
+}
+
+}  // namespace
+
+std::string BuildPdf(const PdfSpec& spec) {
+  std::string pdf = spec.prefix + "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  const size_t headerAt = spec.prefix.size();
+  std::map<int, long> offsets{{0, 0}};
+  AppendObjects(pdf, headerAt, spec.objects, offsets);
+  const long xrefAt = long(pdf.size() - headerAt);
+  pdf += XrefSection(offsets);
+  const int size = offsets.rbegin()->first + 1;
+  pdf += Trailer(size, spec.trailerExtra, spec.root, xrefAt);
+  return pdf;
+}
+
+std::string AppendUpdate(const std::string& pdf, const std::map<int, std::string>& objects,
+                         const std::string& trailerExtra, int root) {
+  const size_t headerAt = pdf.find("%PDF-");
+  const size_t lastStart = pdf.rfind("startxref");
+  const long prev = std::atol(pdf.c_str() + lastStart + 10);
+  std::string out = pdf;
+  std::map<int, long> offsets;
+  AppendObjects(out, headerAt, objects, offsets);
+  const long xrefAt = long(out.size() - headerAt);
+  out += XrefSection(offsets);
+  int size = offsets.rbegin()->first + 1;
+  const size_t sizeAt = pdf.rfind("/Size ");
+  if (sizeAt != std::string::npos) size = std::max(size, std::atoi(pdf.c_str() + sizeAt + 6));
+  out += Trailer(size, trailerExtra + " /Prev " + std::to_string(prev), root, xrefAt);
+  return out;
+}
+
+std::string SimpleDocument(int pages) {
+  PdfSpec spec;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  spec.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  spec.objects[2] =
+      "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
+  for (int i = 0; i < pages; ++i) {
+    spec.objects[3 + i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+  }
+  return BuildPdf(spec);
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string* output) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(got));
+  close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int QpdfPageCount(const std::string& path) {
+  std::string out;
+  const int status = RunProgram({"qpdf", "--show-npages", path}, &out);
+  if (status != 0 && status != 3) return -1;
+  return out.empty() ? -1 : std::atoi(out.c_str());
+}
+
+std::string CorpusDir() {
+#ifdef TL_CORPUS_DIR
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(std::string(TL_CORPUS_DIR) + "/manifest.tsv", ignored)) {
+    return TL_CORPUS_DIR;
+  }
+#endif
+  return "";
+}
+
+int WalkAllObjects(CPdfFile& file, int maxObjects) {
+  CPdfXRef* xref = file.GetXRef();
+  const std::vector<CPdfXRefEntry>& entries = xref->GetEntries();
+  int fetched = 0;
+  const int count = int(std::min<size_t>(entries.size(), size_t(maxObjects)));
+  for (int num = 0; num < count; ++num) {
+    try {
+      CPdfObject obj;
+      xref->Fetch(num, entries[size_t(num)].type == ePdfXRefCompressed ? 0 : entries[size_t(num)].gen,
+                  obj);
+      if (!obj.IsNull()) ++fetched;
+      if (CPdfDict* dict = obj.IsStream() ? obj.GetStream()->GetDict() : obj.GetDict()) {
+        for (int i = 0; i < dict->GetLength(); ++i) {
+          CPdfObject value;
+          dict->Lookup(dict->GetKey(i), value);
+        }
+      }
+      if (CPdfStream* stream = obj.GetStream()) {
+        for (int i = 0; i < (1 << 20) && stream->GetChar() >= 0; ++i) {
+        }
+      }
+      ReadRawObjectText(file.GetFileHandle(), num, xref, entries);
+    } catch (const CPdfException&) {
+      // Damaged objects are expected; only crashes and leaks matter here.
+    }
+  }
+  return fetched;
+}
+
+}  // namespace readertest

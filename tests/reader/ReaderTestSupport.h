@@ -1,0 +1,98 @@
+#pragma once
+// Helpers of the reader tests: temporary folders and files, a small PDF
+// writer, zlib compression and the qpdf command.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reader/PdfReader.h"
+
+namespace readertest {
+
+using namespace pdfreader::TL_READER_NAMESPACE;
+
+constexpr bool kMetadataBuild = TL_READER_IS_METADATA;
+
+// A folder that is removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return m_path; }
+  // Writes bytes into a file of the folder and gives its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string m_path;
+};
+
+std::string ReadWholeFile(const std::string& path);
+
+// Bytes in an anonymous temporary file, for streams and parsers.
+class ByteFile {
+ public:
+  explicit ByteFile(const std::string& bytes);
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+  FILE* Handle() const { return m_file; }
+  // A file stream on the bytes (one reference).
+  CPdfStream* NewStream(int64_t start = 0, bool limited = false, int64_t length = 0) const;
+
+ private:
+  FILE* m_file;
+};
+
+// Every token the lexer gives for bytes, described as text ("int:5",
+// "real:0.5", "str:AB", "name:A", "cmd:obj", "bool:1", "null", "err"),
+// up to the end of input.
+std::vector<std::string> Tokens(const std::string& bytes);
+// The first object the parser gives for bytes, with the file it was read
+// from (streams read from it later).
+struct ParsedObject {
+  explicit ParsedObject(const std::string& bytes, CPdfXRef* xref = nullptr);
+  ByteFile file;
+  CPdfObject obj;
+};
+std::string Describe(const CPdfObject& obj);
+
+// zlib format, as the Flate filter expects.
+std::string Deflate(const std::string& data);
+
+// A classic PDF: objects by number, each body written as "n 0 obj\n" body
+// "\nendobj\n"; a table listing them, and a trailer holding Size, the
+// given entries and Root.
+struct PdfSpec {
+  std::string prefix;  // bytes before the header
+  std::map<int, std::string> objects;
+  std::string trailerExtra;  // more trailer entries, e.g. "/Info 3 0 R"
+  int root = 1;
+};
+std::string BuildPdf(const PdfSpec& spec);
+
+// Appends an incremental update to pdf: the objects, a table for them
+// with Prev pointing at the previous table, and the trailer.
+std::string AppendUpdate(const std::string& pdf, const std::map<int, std::string>& objects,
+                         const std::string& trailerExtra = "", int root = 1);
+
+// A simple document of the given number of pages (catalog 1, pages 2).
+std::string SimpleDocument(int pages);
+
+// Runs a program with arguments (no shell); gives its exit status and
+// standard output.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// qpdf's page count of a file, or -1 when qpdf gives none.
+int QpdfPageCount(const std::string& path);
+
+// The folder of the shared test corpus ("" when it is not there).
+std::string CorpusDir();
+
+// Opens and reads every object of an open file: fetch, raw text; what the
+// metadata module does with the reader. Gives how many objects fetched.
+int WalkAllObjects(CPdfFile& file, int maxObjects);
+
+}  // namespace readertest
