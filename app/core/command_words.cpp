@@ -1,0 +1,12 @@
+#include "app/core/command_words.h"
+
+std::vector<std::string> g_commandWords;
+int g_commandWordCount = 0;
+
+void InitCommandWords(int argc, const char* const* argv) {
+    g_commandWords.clear();
+    g_commandWordCount = 0;
+    if (argc <= 1) return;  // no arguments: no words at all, not even the path
+    for (int i = 0; i < argc; ++i) g_commandWords.emplace_back(argv[i] ? argv[i] : "");
+    g_commandWordCount = argc;
+}

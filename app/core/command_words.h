@@ -1,0 +1,11 @@
+// The command line as a table of words: word 0 is the program's path, and
+// the count stays 0 when the program was started without arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+extern std::vector<std::string> g_commandWords;
+extern int g_commandWordCount;
+
+void InitCommandWords(int argc, const char* const* argv);

@@ -1,0 +1,129 @@
+#include "app/core/file_list_model.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+const FileListColumnInfo kFileListColumns[COLUMN_COUNT] = {
+    {"Use", 45},
+    {"Filename", 260},
+    {"File Size", 70},
+    {"Status", 90},
+    {"Pages Count", 75},
+    {"Words Count", 75},
+    {"Words On Every Page", 120},
+    {"Pages With No Text Count", 120},
+    {"Created", 120},
+    {"Modified", 120},
+    {"Words List", 320},
+    {"Keywords", 200},
+    {"Characters Count", 125},
+    {"Color Pages Count", 125},
+    {"BW/Gray Pages Count", 125},
+};
+
+namespace {
+const std::string kEmpty;
+}
+
+void CFileListModel::AddListener(FileListListener* listener) { m_listeners.push_back(listener); }
+
+void CFileListModel::RemoveListener(FileListListener* listener) {
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+int CFileListModel::InsertItem(int index, const std::string& useText) {
+    if (index < 0 || index > GetItemCount()) index = GetItemCount();
+    Row row;
+    row.id = m_nextId++;
+    row.texts[COL_USE] = useText;
+    m_rows.insert(m_rows.begin() + index, std::move(row));
+    Notify([index](FileListListener& l) { l.OnRowInserted(index); });
+    return index;
+}
+
+bool CFileListModel::DeleteItem(int index) {
+    if (index < 0 || index >= GetItemCount()) return false;
+    m_rows.erase(m_rows.begin() + index);
+    Notify([index](FileListListener& l) { l.OnRowDeleted(index); });
+    return true;
+}
+
+void CFileListModel::DeleteAllItems() {
+    while (!m_rows.empty()) DeleteItem(GetItemCount() - 1);
+}
+
+const std::string& CFileListModel::GetItemText(int row, int column) const {
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return kEmpty;
+    return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)];
+}
+
+void CFileListModel::SetItemText(int row, int column, const std::string& text) {
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return;
+    m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)] = text;
+    Notify([row](FileListListener& l) { l.OnRowTextChanged(row); });
+}
+
+long long CFileListModel::GetItemNumber(int row, int column) const {
+    return ReadLeadingNumber(GetItemText(row, column));
+}
+
+bool CFileListModel::IsHighlighted(int row) const {
+    return row >= 0 && row < GetItemCount() && m_rows[static_cast<size_t>(row)].highlighted;
+}
+
+void CFileListModel::SetHighlighted(int row, bool on) {
+    if (row < 0 || row >= GetItemCount()) return;
+    if (m_rows[static_cast<size_t>(row)].highlighted == on) return;
+    m_rows[static_cast<size_t>(row)].highlighted = on;
+    Notify([row](FileListListener& l) { l.OnHighlightChanged(row); });
+}
+
+int CFileListModel::GetHighlightedCount() const {
+    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.highlighted; }));
+}
+
+int CFileListModel::GetNextHighlighted(int after) const {
+    for (int i = std::max(after + 1, 0); i < GetItemCount(); ++i)
+        if (m_rows[static_cast<size_t>(i)].highlighted) return i;
+    return -1;
+}
+
+RowId CFileListModel::GetRowId(int row) const {
+    return (row >= 0 && row < GetItemCount()) ? m_rows[static_cast<size_t>(row)].id : 0;
+}
+
+int CFileListModel::FindRow(RowId id) const {
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (m_rows[static_cast<size_t>(i)].id == id) return i;
+    return -1;
+}
+
+void CFileListModel::SwapRows(int a, int b) {
+    if (a < 0 || b < 0 || a >= GetItemCount() || b >= GetItemCount() || a == b) return;
+    std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+    Notify([](FileListListener& l) { l.OnRowsReordered(); });
+}
+
+void CFileListModel::Reorder(const std::vector<int>& order) {
+    if (order.size() != m_rows.size()) throw std::invalid_argument("Reorder: not a permutation");
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    for (int index : order) rows.push_back(std::move(m_rows.at(static_cast<size_t>(index))));
+    m_rows = std::move(rows);
+    Notify([](FileListListener& l) { l.OnRowsReordered(); });
+}
+
+long long ReadLeadingNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        int digit = text[i] - '0';
+        if (value > (LLONG_MAX - digit) / 10) return negative ? LLONG_MIN : LLONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}

@@ -1,0 +1,99 @@
+// The file list: per row fifteen cell texts (bytes, not necessarily UTF-8),
+// the highlight state and an id that stays with the row while it moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum FileListColumn {
+    COL_USE = 0,
+    COL_FILENAME = 1,
+    COL_FILESIZE = 2,
+    COL_STATUS = 3,
+    COL_PAGES = 4,
+    COL_WORDS = 5,
+    COL_WORDS_ON_EVERY_PAGE = 6,
+    COL_NO_TEXT_PAGES = 7,
+    COL_CREATED = 8,
+    COL_MODIFIED = 9,
+    COL_WORDS_LIST = 10,
+    COL_KEYWORDS = 11,
+    COL_CHARACTERS = 12,
+    COL_COLOUR_PAGES = 13,
+    COL_GRAY_PAGES = 14,
+    COLUMN_COUNT = 15,
+};
+
+struct FileListColumnInfo {
+    const char* header;
+    int width;
+};
+extern const FileListColumnInfo kFileListColumns[COLUMN_COUNT];
+
+// Told of every change, so that a view can follow the model.
+class FileListListener {
+public:
+    virtual ~FileListListener() = default;
+    virtual void OnRowInserted(int /*index*/) {}
+    virtual void OnRowDeleted(int /*index*/) {}
+    virtual void OnRowTextChanged(int /*index*/) {}
+    virtual void OnHighlightChanged(int /*index*/) {}
+    virtual void OnRowsReordered() {}  // rows moved: texts and highlights of any row
+};
+
+using RowId = std::uint64_t;
+
+class CFileListModel {
+public:
+    struct Row {
+        RowId id = 0;
+        bool highlighted = false;
+        std::array<std::string, COLUMN_COUNT> texts;
+    };
+
+    void AddListener(FileListListener* listener);
+    void RemoveListener(FileListListener* listener);
+
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // Inserts an empty row at index (clamped to the end); returns its index.
+    int InsertItem(int index, const std::string& useText);
+    bool DeleteItem(int index);
+    void DeleteAllItems();
+
+    const std::string& GetItemText(int row, int column) const;
+    void SetItemText(int row, int column, const std::string& text);
+    // A cell read as a number the way atoi reads it, without the 32-bit cut.
+    long long GetItemNumber(int row, int column) const;
+
+    bool IsHighlighted(int row) const;
+    void SetHighlighted(int row, bool on);
+    int GetHighlightedCount() const;
+    // The next highlighted row after `after` (-1 for the first), or -1.
+    int GetNextHighlighted(int after) const;
+
+    RowId GetRowId(int row) const;
+    int FindRow(RowId id) const;  // -1 when the row is gone
+
+    // Exchanges everything of two rows but their places.
+    void SwapRows(int a, int b);
+    // Puts the rows in the given order (a permutation of the indexes).
+    void Reorder(const std::vector<int>& order);
+
+    const Row& GetRow(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+
+private:
+    template <typename F>
+    void Notify(F&& f) {
+        for (FileListListener* l : m_listeners) f(*l);
+    }
+
+    std::vector<Row> m_rows;
+    RowId m_nextId = 1;
+    std::vector<FileListListener*> m_listeners;
+};
+
+// atoi's reading of a text: optional blanks and sign, then leading digits;
+// 0 when there are none. Saturates instead of wrapping.
+long long ReadLeadingNumber(const std::string& text);

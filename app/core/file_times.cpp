@@ -1,0 +1,33 @@
+#include "app/core/file_times.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/core/regular_file.h"
+
+std::string FormatFileTime(std::time_t t) {
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string GetCreatedTime(const std::string& path) {
+    RegularFile file(path);
+    if (!file.IsOpen()) return "";
+    struct statx sx {};
+    if (statx(file.Descriptor(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return "";
+    if (!(sx.stx_mask & STATX_BTIME)) return "";  // the file system keeps no birth time
+    return FormatFileTime(static_cast<std::time_t>(sx.stx_btime.tv_sec));
+}
+
+std::string GetModifiedTime(const std::string& path) {
+    RegularFile file(path);
+    if (!file.IsOpen()) return "";
+    return FormatFileTime(file.Status().st_mtime);
+}

@@ -1,0 +1,7 @@
+// Loading, appending and saving list files.
+#include "app/core/tallyleaf_core.h"
+
+void CTallyleafCore::OnLoadFileList() {}
+void CTallyleafCore::OnAppendFileList() {}
+void CTallyleafCore::OnSaveFileList() {}
+void CTallyleafCore::OnSaveFileListAs() {}

@@ -1,0 +1,35 @@
+// The program's settings, kept in "setup.ini" in the current folder, and
+// the Options dialog that edits them.
+#pragma once
+
+#include <string>
+
+class UserInterface;
+
+class COptionsDlg {
+public:
+    std::string m_strDosScript;
+    int m_bValidate = 0;
+    std::string m_strAcrobatPath = "C:\\Program Files\\Adobe\\Acrobat 7.0\\Reader\\AcroRd32.exe";
+    int m_bAutoRemove = 0;
+    int m_bAutoClearBulk = 0;
+    int m_bCountWords = 0;
+    std::string m_strWordsReportsPath;
+    int m_bNoSplash = 0;
+    int m_nThresholdWords = 0;
+    int m_nCountNPages = 0;
+    int m_bKeywords = 0;
+    int m_bCountSpaces = 0;
+    std::string m_strInventoryPath;
+    int m_bFilter = 0;
+    int m_bCountColourPages = 0;
+    std::string m_strColourReportPath;
+
+    // Reads "setup.ini"; returns 0 when it was read.
+    int LoadSettings();
+    // Writes "setup.ini"; returns 0 when it was written.
+    int SaveSettings();
+
+    // Shows the Options dialog; returns its result.
+    int DoModal(UserInterface& ui);
+};

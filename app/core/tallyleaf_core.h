@@ -1,0 +1,197 @@
+// The main window's state and every command of the program, without any
+// window toolkit: the window (or the console run) shows this object and
+// forwards its commands to it.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "app/core/file_list_model.h"
+#include "app/core/options_dlg.h"
+#include "platform/user_interface.h"
+
+class CProcessingDlg;
+class CScanDlg;
+
+class CTallyleafCore : public FileListListener {
+public:
+    explicit CTallyleafCore(UserInterface& ui);
+    ~CTallyleafCore() override;
+    CTallyleafCore(const CTallyleafCore&) = delete;
+    CTallyleafCore& operator=(const CTallyleafCore&) = delete;
+
+    UserInterface& Ui() { return m_ui; }
+    CFileListModel& List() { return m_fileList; }
+    const CFileListModel& List() const { return m_fileList; }
+
+    // Start-up of the window. False when the start-up was cut short.
+    bool OnInitDialog();
+
+    // Runs a command of the menus, accelerators or buttons. Returns false
+    // when the command is unknown or refused while a long operation runs.
+    bool ExecuteCommand(int id);
+    static bool IsLiveWhileBusy(int id);
+
+    // The exit path; ends the program with m_nExitValue.
+    void RunExitPath();
+    // Enter or Esc on the main window: ends with 1 or 2, skipping the exit path.
+    void EndWithoutExitPath(int result);
+    bool HasEnded() const { return m_bEnded; }
+    int DialogResult() const { return m_nDialogResult; }
+
+    // Long operations. While one runs, commands that change the list or
+    // start another are refused; Close and Exit ask it to stop and end the
+    // program once it has.
+    class LongOperation {
+    public:
+        explicit LongOperation(CTallyleafCore& core);
+        ~LongOperation();
+        LongOperation(const LongOperation&) = delete;
+        LongOperation& operator=(const LongOperation&) = delete;
+
+    private:
+        CTallyleafCore& m_core;
+    };
+    bool IsBusy() const { return m_nLongOperations > 0; }
+    // Long operations test this beside their own Stop flags.
+    bool ExitRequested() const { return m_bExitRequested; }
+    void PumpMessages() { m_ui.PumpMessages(); }
+
+    // Rows and totals.
+    int AddFileRow(const std::string& path, int use);
+    void ShowTotals();
+    std::string GetTotalsTooltipText() const;
+
+    // Handlers of the main menu, the list's context menu, the accelerators
+    // and the window's controls. Each group lives in the file of its job.
+    void OnExit();
+    void OnCloseButton();
+    void OnClose();
+    void OnOptions();
+    void OnHtmlHelp();
+    bool OnHelpInfo();
+    void OnAbout();
+
+    void OnScanDirectories();
+    void OnRemoveNonPdf();
+    void OnDropFiles(const std::vector<std::string>& paths);
+
+    void OnLoadFileList();
+    void OnAppendFileList();
+    void OnSaveFileList();
+    void OnSaveFileListAs();
+
+    void OnSelectAll();
+    void OnClearAll();
+    void OnResetAllCounts();
+    void OnRecountHighlighted();
+    void OnResetCount();
+    void OnDeleteHighlighted();
+    void OnDeleteKey();
+    void OnOpenHighlighted();
+    void OnSetAllUseYes();
+    void OnSetAllUseNo();
+    void OnSetHighlightedUseYes();
+    void OnSetHighlightedUseNo();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnMoveUpKey();
+    void OnMoveDownKey();
+    void OnSubFoldersCheck(bool checked);
+    // The context menu was used on the list; `command` is the chosen item.
+    void OnListRClick(int command);
+    void OnListDblClk(int row);
+
+    void OnSelectByRemainder();
+    void OnSortByRemainder();
+
+    void OnSortByUse();
+    void OnSortByFilename();
+    void OnSortByFileSize();
+    void OnSortByStatus();
+    void OnSortByPageCount();
+    void OnSortByWordCount();
+    void OnSortByColorPages();
+    void OnSortByGrayPages();
+    void OnSortByCreated();
+    void OnSortByModified();
+    void OnSortByParity();
+    void OnSortByKeywords();
+    void OnColumnClick(int column);
+
+    void OnCsvReport();
+    void OnTextReport();
+    void OnOpenNoTextSummary();
+    void OnShowWordsPerPageReport();
+    void OnShowNoTextReport();
+
+    void OnScriptAll();
+    void OnScriptSelectedMenu();
+    void OnScriptSelected();
+
+    void OnWebsite();
+    void OnEmailReport();
+    void OnCheckForUpdates();
+
+    void OnCountFilesInList();
+
+    // The option words, list files, patterns and file names of the
+    // command line.
+    void ProcessCommandLine();
+
+    // The metadata object and the keywords column.
+    bool MakeMetadexObject();
+    void ReleaseMetadexObject();
+    std::string GetKeywords(const std::string& path);
+
+    // FileListListener: keeps the items count current.
+    void OnRowInserted(int index) override;
+    void OnRowDeleted(int index) override;
+
+    // --- state of the main window ---
+    std::string m_strLastFolder;
+    std::string m_strListFile;
+    int m_nDivisor = 0;
+    CProcessingDlg* m_pProgressDlg = nullptr;
+    CScanDlg* m_pScanDlg = nullptr;
+    COptionsDlg m_optionsDlg;
+
+    // Run flags of the option words -W, -N, -P, -R, -G, -T, -C, -h, -s.
+    bool m_bExitWithWords = false;
+    bool m_bExitWithNoTextPages = false;
+    bool m_bExitWithPages = false;
+    bool m_bExitWithColourPages = false;
+    bool m_bExitWithGrayPages = false;
+    bool m_bTextFromCommandLine = false;
+    bool m_bCsvFromCommandLine = false;
+    std::string m_szTextReportPath;
+    std::string m_szCsvReportPath;
+    int m_nExitValue = 0;
+    bool m_bNoProgressDialog = false;
+    bool m_bNoRemovalMessage = false;
+
+    long m_lTotalPages = 0;
+    int m_nTotalColourPages = 0;
+    int m_nTotalGrayPages = 0;
+    std::string m_szColourSummaryName = "color_report.csv";
+
+    int m_bScanSubFolders = 0;
+    int m_nItemCount = 0;
+
+    // True once LoadSettings ran in this start-up; only then does the exit
+    // path write the settings back.
+    bool m_bSettingsLoaded = false;
+
+private:
+    using Handler = void (CTallyleafCore::*)();
+    static const std::map<int, Handler>& CommandTable();
+    void EndDialog(int result);
+
+    UserInterface& m_ui;
+    CFileListModel m_fileList;
+    int m_nLongOperations = 0;
+    bool m_bExitRequested = false;
+    bool m_bExitPathRan = false;
+    bool m_bEnded = false;
+    int m_nDialogResult = 0;
+};

@@ -1,0 +1,35 @@
+// Start-up: with a display the main window runs; without one, the same core
+// runs the command line through the console and ends.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/core/command_words.h"
+#include "app/core/tallyleaf_core.h"
+#include "app/ui/tallyleaf_app.h"
+#include "platform/console_user_interface.h"
+
+namespace {
+
+bool DisplayNamed() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int RunWithoutDisplay() {
+    ConsoleUserInterface ui;
+    CTallyleafCore core(ui);
+    core.OnInitDialog();
+    // No window can wait for input: the run ends after the last word.
+    if (!core.HasEnded()) core.RunExitPath();
+    return core.DialogResult();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitCommandWords(argc, argv);
+    int result = 0;
+    if (!DisplayNamed() || !RunMainWindow(argc, argv, result)) result = RunWithoutDisplay();
+    std::exit(result);  // the system keeps the low 8 bits
+}

@@ -1,0 +1,21 @@
+// Builds a window's controls from a dialog template, converting dialog
+// units to pixels with the window's font.
+#pragma once
+
+#include <wx/window.h>
+
+#include <map>
+
+#include "resources/resource_types.h"
+
+class DialogBuilder {
+public:
+    // Creates every control of the template as a child of `parent`, whose
+    // client area is sized to the template. Returns the controls by id.
+    static std::map<int, wxWindow*> Build(wxWindow* parent, const res::DialogTemplate& tpl);
+    static wxRect ToPixels(wxWindow* parent, int x, int y, int cx, int cy);
+};
+
+// "&&" is a literal ampersand in both worlds; a single "&" marks the
+// mnemonic, which wx spells the same way.
+wxString TemplateText(const std::string& text);

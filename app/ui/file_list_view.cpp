@@ -1,0 +1,73 @@
+#include "app/ui/file_list_view.h"
+
+#include <vector>
+
+#include "app/ui/wx_text.h"
+
+CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& model, const wxPoint& pos,
+                             const wxSize& size)
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxLC_HRULES | wxLC_VRULES),
+      m_model(model) {
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT, kFileListColumns[c].width);
+    SetItemCount(m_model.GetItemCount());
+    m_model.AddListener(this);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListView::OnSelectionEvent, this);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileListView::OnSelectionEvent, this);
+}
+
+CFileListView::~CFileListView() { m_model.RemoveListener(this); }
+
+wxString CFileListView::OnGetItemText(long item, long column) const {
+    return ToWx(m_model.GetItemText(static_cast<int>(item), static_cast<int>(column)));
+}
+
+void CFileListView::OnSelectionEvent(wxListEvent& event) {
+    SyncSelectionToModel();
+    event.Skip();
+}
+
+void CFileListView::SyncSelectionToModel() {
+    if (m_bSyncing) return;
+    m_bSyncing = true;
+    std::vector<char> selected(static_cast<size_t>(m_model.GetItemCount()), 0);
+    for (long i = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0 && i < m_model.GetItemCount();
+         i = GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected[static_cast<size_t>(i)] = 1;
+    for (int row = 0; row < m_model.GetItemCount(); ++row) m_model.SetHighlighted(row, selected[static_cast<size_t>(row)] != 0);
+    m_bSyncing = false;
+}
+
+void CFileListView::OnRowInserted(int) {
+    SetItemCount(m_model.GetItemCount());
+}
+
+void CFileListView::OnRowDeleted(int index) {
+    // The control shifts its selection states with the rows on its own only
+    // for real rows; a virtual list is brought back in step from the model.
+    m_bSyncing = true;
+    SetItemCount(m_model.GetItemCount());
+    for (int row = index; row < m_model.GetItemCount(); ++row)
+        SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    m_bSyncing = false;
+    Refresh();
+}
+
+void CFileListView::OnRowTextChanged(int index) {
+    if (index < GetItemCount()) RefreshItem(index);
+}
+
+void CFileListView::OnHighlightChanged(int index) {
+    if (m_bSyncing || index >= GetItemCount()) return;
+    m_bSyncing = true;
+    SetItemState(index, m_model.IsHighlighted(index) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    m_bSyncing = false;
+}
+
+void CFileListView::OnRowsReordered() {
+    m_bSyncing = true;
+    for (int row = 0; row < m_model.GetItemCount(); ++row)
+        SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    m_bSyncing = false;
+    Refresh();
+}

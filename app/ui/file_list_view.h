@@ -1,0 +1,29 @@
+// The list control as a view of the file-list model.
+#pragma once
+
+#include <wx/listctrl.h>
+
+#include "app/core/file_list_model.h"
+
+class CFileListView : public wxListCtrl, public FileListListener {
+public:
+    CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& model, const wxPoint& pos, const wxSize& size);
+    ~CFileListView() override;
+
+    // Copies the control's selection into the model's highlight states.
+    void SyncSelectionToModel();
+
+    // FileListListener
+    void OnRowInserted(int index) override;
+    void OnRowDeleted(int index) override;
+    void OnRowTextChanged(int index) override;
+    void OnHighlightChanged(int index) override;
+    void OnRowsReordered() override;
+
+private:
+    wxString OnGetItemText(long item, long column) const override;
+    void OnSelectionEvent(wxListEvent& event);
+
+    CFileListModel& m_model;
+    bool m_bSyncing = false;
+};

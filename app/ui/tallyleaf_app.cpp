@@ -1,0 +1,51 @@
+#include "app/ui/tallyleaf_app.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
+
+#include "app/core/tallyleaf_core.h"
+#include "app/ui/tallyleaf_dlg.h"
+#include "app/ui/wx_user_interface.h"
+#include "resources/tallyleaf_resources.h"
+
+namespace {
+
+class TallyleafApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+    // A failed toolkit check is reported, never shown as a box that would
+    // hold an unattended run.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override {
+        std::fprintf(stderr, "%s:%d: %s: %s %s\n", wxString(file).utf8_str().data(), line,
+                     wxString(func).utf8_str().data(), wxString(cond).utf8_str().data(),
+                     wxString(msg ? msg : wxT("")).utf8_str().data());
+    }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TallyleafApp);
+
+bool RunMainWindow(int argc, char** argv, int& result) {
+    if (!wxEntryStart(argc, argv)) return false;
+    wxTheApp->CallOnInit();
+    {
+        WxUserInterface ui(TallyleafResources());
+        CTallyleafCore core(ui);
+        auto* window = new CTallyleafDlg(core);
+        ui.SetMainWindow(window);
+        core.OnInitDialog();
+        if (!core.HasEnded()) {
+            window->Show();
+            window->LayoutControls();
+            wxTheApp->OnRun();
+        }
+        if (!core.HasEnded()) core.RunExitPath();  // the loop ended without us (session end)
+        result = core.DialogResult();
+    }
+    wxEntryCleanup();
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "app/ui/template_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "app/ui/dialog_builder.h"
+#include "app/ui/menu_builder.h"
+#include "app/ui/wx_text.h"
+
+namespace {
+long DialogStyle(const res::DialogTemplate& tpl) {
+    long style = (tpl.flags & res::kNoCaption) ? wxBORDER_SIMPLE : (wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU);
+    if (tpl.flags & res::kResizable) style |= wxRESIZE_BORDER;
+    if (tpl.flags & res::kMinMaxBoxes) style |= wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
+    return style;
+}
+}  // namespace
+
+CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resources, const res::DialogTemplate& tpl,
+                                 DialogLogic* logic, std::function<void(int)> onCommand)
+    : wxDialog(parent, wxID_ANY, ToWx(tpl.caption), wxDefaultPosition, wxDefaultSize, DialogStyle(tpl)),
+      m_resources(resources),
+      m_logic(logic),
+      m_onCommand(std::move(onCommand)) {
+    m_controls = DialogBuilder::Build(this, tpl);
+    Bind(wxEVT_BUTTON, &CTemplateDialog::OnButton, this);
+    Bind(wxEVT_CHECKBOX, &CTemplateDialog::OnButton, this);
+    Bind(wxEVT_RADIOBUTTON, &CTemplateDialog::OnButton, this);
+    Bind(wxEVT_TEXT, &CTemplateDialog::OnText, this);
+    Bind(wxEVT_COMBOBOX, &CTemplateDialog::OnText, this);
+    Bind(wxEVT_CHAR_HOOK, &CTemplateDialog::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CTemplateDialog::OnCloseWindow, this);
+    CentreOnParent();
+    if (m_logic) {
+        m_bInitialising = true;
+        m_logic->OnInitDialog(*this);
+        m_bInitialising = false;
+    }
+}
+
+int CTemplateDialog::RunModal() { return ShowModal(); }
+
+wxWindow* CTemplateDialog::Control(int id) const {
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void CTemplateDialog::Command(int id) {
+    if (m_onCommand) m_onCommand(id);
+    if (m_logic)
+        m_logic->OnCommand(*this, id);
+    else if (id == IDOK || id == IDCANCEL)
+        EndDialog(id);
+}
+
+void CTemplateDialog::OnButton(wxCommandEvent& event) { Command(event.GetId()); }
+
+void CTemplateDialog::OnText(wxCommandEvent& event) {
+    if (m_logic && !m_bInitialising) m_logic->OnTextChanged(*this, event.GetId());
+}
+
+void CTemplateDialog::OnCharHook(wxKeyEvent& event) {
+    int key = event.GetKeyCode();
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        if (m_logic && m_logic->OnEnterKey(*this, event.ControlDown())) return;
+        auto* text = dynamic_cast<wxTextCtrl*>(FindFocus());
+        if (text && text->IsMultiLine()) {
+            event.Skip();
+            return;
+        }
+        Command(IDOK);
+        return;
+    }
+    if (key == WXK_ESCAPE) {
+        if (m_logic && m_logic->OnEscapeKey(*this)) return;
+        Command(IDCANCEL);
+        return;
+    }
+    event.Skip();
+}
+
+void CTemplateDialog::OnCloseWindow(wxCloseEvent&) { Command(IDCANCEL); }
+
+std::string CTemplateDialog::GetItemText(int id) {
+    wxWindow* w = Control(id);
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return FromWx(t->GetValue());
+    if (auto* c = dynamic_cast<wxComboBox*>(w)) return FromWx(c->GetValue());
+    if (auto* c = dynamic_cast<wxChoice*>(w)) return FromWx(c->GetStringSelection());
+    return w ? FromWx(w->GetLabel()) : std::string();
+}
+
+void CTemplateDialog::SetItemText(int id, const std::string& text) {
+    wxWindow* w = Control(id);
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
+        t->ChangeValue(ToWx(text));
+    else if (auto* c = dynamic_cast<wxComboBox*>(w))
+        c->ChangeValue(ToWx(text));
+    else if (auto* s = dynamic_cast<wxStaticText*>(w))
+        s->SetLabelText(ToWx(text));
+    else if (w)
+        w->SetLabel(ToWx(text));
+}
+
+bool CTemplateDialog::IsChecked(int id) {
+    wxWindow* w = Control(id);
+    if (auto* c = dynamic_cast<wxCheckBox*>(w)) return c->GetValue();
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) return r->GetValue();
+    return false;
+}
+
+void CTemplateDialog::SetChecked(int id, bool checked) {
+    wxWindow* w = Control(id);
+    if (auto* c = dynamic_cast<wxCheckBox*>(w)) c->SetValue(checked);
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) r->SetValue(checked);
+}
+
+void CTemplateDialog::EnableItem(int id, bool enable) {
+    if (wxWindow* w = Control(id)) w->Enable(enable);
+}
+
+void CTemplateDialog::ShowItem(int id, bool show) {
+    if (wxWindow* w = Control(id)) w->Show(show);
+}
+
+void CTemplateDialog::SetFocus(int id) {
+    if (wxWindow* w = Control(id)) w->SetFocus();
+}
+
+void CTemplateDialog::SetListItems(int id, const std::vector<std::string>& items) {
+    wxArrayString strings;
+    for (const std::string& s : items) strings.Add(ToWx(s));
+    if (auto* c = dynamic_cast<wxItemContainer*>(Control(id))) {
+        c->Clear();
+        if (!strings.empty()) c->Append(strings);
+    }
+}
+
+int CTemplateDialog::GetListSelection(int id) {
+    if (auto* c = dynamic_cast<wxItemContainer*>(Control(id))) return c->GetSelection();
+    return -1;
+}
+
+void CTemplateDialog::SetListSelection(int id, int index) {
+    if (auto* c = dynamic_cast<wxItemContainer*>(Control(id))) c->SetSelection(index);
+}
+
+void CTemplateDialog::ReplaceSelection(int id, const std::string& text) {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(Control(id))) t->WriteText(ToWx(text));
+}
+
+int CTemplateDialog::TrackPopupMenu(int menuId, int underControlId) {
+    const res::MenuTemplate* menu = m_resources.FindMenu(menuId);
+    if (!menu || menu->items.empty()) return 0;
+    std::unique_ptr<wxMenu> popup(BuildPopupMenu(menu->items.front()));
+    wxPoint at = wxDefaultPosition;
+    if (wxWindow* w = Control(underControlId)) at = w->GetPosition() + wxPoint(0, w->GetSize().y);
+    int chosen = GetPopupMenuSelectionFromUser(*popup, at);
+    return chosen == wxID_NONE ? 0 : CommandFromWxMenuId(chosen);
+}
+
+void CTemplateDialog::EndDialog(int result) {
+    if (IsModal())
+        EndModal(result);
+    else
+        Hide();
+}

@@ -1,0 +1,50 @@
+// A dialog built from a template whose behaviour is a DialogLogic of the
+// core; used modally and, for progress windows, modelessly.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/user_interface.h"
+#include "resources/resource_types.h"
+
+class CTemplateDialog : public wxDialog, public DialogControls {
+public:
+    CTemplateDialog(wxWindow* parent, const res::ResourceSet& resources, const res::DialogTemplate& tpl,
+                    DialogLogic* logic, std::function<void(int)> onCommand = {});
+
+    // Runs modally and returns the logic's result.
+    int RunModal();
+
+    wxWindow* Control(int id) const;
+
+    // DialogControls
+    std::string GetItemText(int id) override;
+    void SetItemText(int id, const std::string& text) override;
+    bool IsChecked(int id) override;
+    void SetChecked(int id, bool checked) override;
+    void EnableItem(int id, bool enable) override;
+    void ShowItem(int id, bool show) override;
+    void SetFocus(int id) override;
+    void SetListItems(int id, const std::vector<std::string>& items) override;
+    int GetListSelection(int id) override;
+    void SetListSelection(int id, int index) override;
+    void ReplaceSelection(int id, const std::string& text) override;
+    int TrackPopupMenu(int menuId, int underControlId) override;
+    void EndDialog(int result) override;
+
+private:
+    void Command(int id);
+    void OnButton(wxCommandEvent& event);
+    void OnText(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+
+    const res::ResourceSet& m_resources;
+    DialogLogic* m_logic;
+    std::function<void(int)> m_onCommand;
+    std::map<int, wxWindow*> m_controls;
+    bool m_bInitialising = false;
+};

@@ -1,0 +1,119 @@
+#include "app/ui/wx_user_interface.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include "app/ui/tallyleaf_dlg.h"
+#include "app/ui/template_dialog.h"
+#include "app/ui/wx_text.h"
+
+namespace {
+
+class WxModelessDialog : public ModelessDialog {
+public:
+    explicit WxModelessDialog(CTemplateDialog* dialog) : m_dialog(dialog) {}
+    ~WxModelessDialog() override { m_dialog->Destroy(); }
+    void SetItemText(int id, const std::string& text) override {
+        m_dialog->SetItemText(id, text);
+        m_dialog->Update();
+    }
+    void Hide() override { m_dialog->Hide(); }
+
+private:
+    CTemplateDialog* m_dialog;
+};
+
+}  // namespace
+
+wxWindow* WxUserInterface::Parent() const {
+    return m_mainWindow && m_mainWindow->IsShown() ? m_mainWindow : nullptr;
+}
+
+int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    long wxStyle = 0;
+    switch (style & 0xF) {
+    case MB_YESNO: wxStyle = wxYES_NO; break;
+    case MB_YESNOCANCEL: wxStyle = wxYES_NO | wxCANCEL; break;
+    case MB_OKCANCEL: wxStyle = wxOK | wxCANCEL; break;
+    default: wxStyle = wxOK; break;
+    }
+    switch (style & 0xF0) {
+    case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
+    case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
+    default: break;
+    }
+    wxMessageDialog box(Parent(), ToWx(text), ToWx(caption.empty() ? "Tallyleaf" : caption), wxStyle);
+    switch (box.ShowModal()) {
+    case wxID_YES: return IDYES;
+    case wxID_NO: return IDNO;
+    case wxID_CANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+bool WxUserInterface::ChooseFile(bool save, const std::string& title, const std::string& filter,
+                                 const std::string& defaultExt, std::string& path) {
+    wxString wildcard = ToWx(filter);
+    wildcard.Replace("*.*", "*");
+    long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileName initial(ToWx(path));
+    wxFileDialog dialog(Parent(), ToWx(title), initial.GetPath(), initial.GetFullName(), wildcard, style);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    wxFileName chosen(dialog.GetPath());
+    if (!chosen.HasExt() && !defaultExt.empty()) chosen.SetExt(ToWx(defaultExt));
+    path = FromWx(chosen.GetFullPath());
+    return true;
+}
+
+bool WxUserInterface::ChooseOpenFile(const std::string& title, const std::string& filter,
+                                     const std::string& defaultExt, std::string& path) {
+    return ChooseFile(false, title, filter, defaultExt, path);
+}
+
+bool WxUserInterface::ChooseSaveFile(const std::string& title, const std::string& filter,
+                                     const std::string& defaultExt, std::string& path) {
+    return ChooseFile(true, title, filter, defaultExt, path);
+}
+
+int WxUserInterface::RunModal(DialogLogic& logic) {
+    const res::DialogTemplate* tpl = m_resources.FindDialog(logic.TemplateId());
+    if (!tpl) return -1;
+    CTemplateDialog dialog(Parent(), m_resources, *tpl, &logic);
+    return dialog.RunModal();
+}
+
+std::unique_ptr<ModelessDialog> WxUserInterface::CreateModeless(int templateId, std::function<void(int)> onCommand) {
+    const res::DialogTemplate* tpl = m_resources.FindDialog(templateId);
+    if (!tpl) return nullptr;
+    auto* dialog = new CTemplateDialog(m_mainWindow, m_resources, *tpl, nullptr, std::move(onCommand));
+    dialog->Show();
+    dialog->Update();
+    return std::make_unique<WxModelessDialog>(dialog);
+}
+
+void WxUserInterface::PumpMessages() {
+    if (wxTheApp) wxTheApp->Yield(true);
+}
+
+void WxUserInterface::UpdateMainWindow() {
+    if (m_mainWindow) m_mainWindow->UpdateData();
+}
+
+void WxUserInterface::SetTotalsTooltip(const std::string& text) {
+    if (m_mainWindow) m_mainWindow->SetTotalsTip(text);
+}
+
+void WxUserInterface::SetTitle(const std::string& title) {
+    if (m_mainWindow) m_mainWindow->SetTitle(ToWx(title));
+}
+
+void WxUserInterface::EndMainWindow(int) {
+    if (!m_mainWindow) return;
+    m_mainWindow->Destroy();
+    m_mainWindow = nullptr;
+    if (wxTheApp) wxTheApp->ExitMainLoop();
+}

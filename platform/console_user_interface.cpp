@@ -1,0 +1,15 @@
+#include "platform/console_user_interface.h"
+
+#include <cstdio>
+
+int ConsoleUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    std::fprintf(stderr, "%s: %s\n", caption.empty() ? "Tallyleaf" : caption.c_str(), text.c_str());
+    // Nobody can answer: a question goes the way that changes nothing
+    // beyond what the run was started to do.
+    switch (style & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}

@@ -1,0 +1,17 @@
+#include "resources/tallyleaf_resources.h"
+
+const res::ResourceSet& TallyleafResources() {
+    static const res::ResourceSet set = [] {
+        res::ResourceSet s;
+        s.dialogs = {
+            MainDialogTemplate(),
+        };
+        s.menus = {MainMenuTemplate(), ListMenuTemplate()};
+        s.accelerators = {MainAccelerators()};
+        s.strings = {
+            {ids::IDS_ABOUTBOX, "&About Tallyleaf..."},
+        };
+        return s;
+    }();
+    return set;
+}

@@ -1,0 +1,13 @@
+// The main program's resources.
+#pragma once
+
+#include "resources/resource_types.h"
+#include "resources/tallyleaf_ids.h"
+
+const res::ResourceSet& TallyleafResources();
+
+// One function per template or table; each lives in a file of its own.
+res::DialogTemplate MainDialogTemplate();
+res::MenuTemplate MainMenuTemplate();
+res::MenuTemplate ListMenuTemplate();
+res::AcceleratorTable MainAccelerators();
