@@ -1,0 +1,92 @@
+// The main window over the core, in a real window under Xvfb, and the
+// program itself started as a person or a script would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/core/tallyleaf_core.h"
+#include "app/ui/file_list_view.h"
+#include "app/ui/menu_builder.h"
+#include "app/ui/tallyleaf_dlg.h"
+#include "app/ui/wx_user_interface.h"
+#include "resources/tallyleaf_resources.h"
+
+namespace {
+
+int RunProgram(const std::string& arguments, bool withDisplay) {
+    std::string command = std::string(withDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ") + TALLYLEAF_BINARY +
+                          " " + arguments + " </dev/null >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct MainWindowFixture : ::testing::Test {
+    WxUserInterface ui{TallyleafResources()};
+    CTallyleafCore core{ui};
+    CTallyleafDlg* window = new CTallyleafDlg(core);
+    MainWindowFixture() { ui.SetMainWindow(window); }
+    ~MainWindowFixture() override {
+        if (!core.HasEnded()) window->Destroy();
+        wxTheApp->Yield(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowFixture, OpensWithItsColumnsAndMenusAndCloseEndsWithTheExitValue) {
+    ASSERT_TRUE(core.OnInitDialog());
+    window->Show();
+    wxTheApp->Yield(true);
+
+    CFileListView* list = window->ListView();
+    ASSERT_EQ(list->GetColumnCount(), COLUMN_COUNT);
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+    ASSERT_TRUE(list->GetColumn(COL_GRAY_PAGES, column));
+    EXPECT_EQ(column.GetText(), "BW/Gray Pages Count");
+
+    wxMenuBar* bar = window->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 7u);
+    EXPECT_EQ(bar->GetMenuLabelText(5), "Reports/Scripts");
+    wxMenuItem* save = bar->FindItem(WxMenuId(ids::ID_SAVEAS_FILE_LIST));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->GetItemLabelText(), "SaveAs File List");
+    EXPECT_NE(bar->FindItem(ids::ID_SYSCOMMAND_ABOUT), nullptr);
+
+    // A row appended by the core shows in the view and the items box.
+    core.AddFileRow("/nonexistent/x.pdf", 1);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, COL_STATUS), "Ready.");
+    auto* items = dynamic_cast<wxTextCtrl*>(window->Control(ids::IDC_ITEMS_EDIT));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->GetValue(), "1");
+
+    core.m_nExitValue = 300;
+    window->Close();
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(core.HasEnded());
+    EXPECT_EQ(core.DialogResult(), 300);
+}
+
+TEST_F(MainWindowFixture, EscapeEndsWithTwo) {
+    ASSERT_TRUE(core.OnInitDialog());
+    window->Show();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_TRUE(core.HasEnded());
+    EXPECT_EQ(core.DialogResult(), 2);
+}
+
+TEST(Program, QuitWordEndsWithTheExitValueWithAndWithoutDisplay) {
+    EXPECT_EQ(RunProgram("-q", true), 0);
+    EXPECT_EQ(RunProgram("-q", false), 0);
+    // Without a display and without -q the run still ends after its words.
+    EXPECT_EQ(RunProgram("/nonexistent.pdf", false), 0);
+}
