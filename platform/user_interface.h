@@ -45,6 +45,11 @@ public:
     // returns the chosen command id or 0.
     virtual int TrackPopupMenu(int menuId, int underControlId) = 0;
     virtual void EndDialog(int result) = 0;
+    // The address a link control opens when clicked.
+    virtual void SetLinkAddress(int /*id*/, const std::string& /*address*/) {}
+    // Timers of the dialog's window; they arrive at DialogLogic::OnTimer.
+    virtual void SetTimer(int /*timerId*/, int /*milliseconds*/) {}
+    virtual void KillTimer(int /*timerId*/) {}
 };
 
 // The behaviour of one dialog; the window layer builds the window from the
@@ -65,6 +70,7 @@ public:
     // reach the default OK/Cancel handling).
     virtual bool OnEnterKey(DialogControls&, bool /*ctrl*/) { return false; }
     virtual bool OnEscapeKey(DialogControls&) { return false; }
+    virtual void OnTimer(DialogControls&, int /*timerId*/) {}
 };
 
 // A modeless window built from a template, such as the progress windows

@@ -40,6 +40,9 @@ enum MainControl {
     IDC_WEBSITE_LINK = 1016,
 };
 
+// Controls of the About box and the splash.
+enum AboutControl { IDC_ABOUT_HOME_LINK = 1014, IDC_ABOUT_EMAIL_LINK = 1015 };
+
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {
     ID_SYSCOMMAND_ABOUT = 16,

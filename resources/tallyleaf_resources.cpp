@@ -5,6 +5,8 @@ const res::ResourceSet& TallyleafResources() {
         res::ResourceSet s;
         s.dialogs = {
             MainDialogTemplate(),
+            AboutDialogTemplate(),
+            SplashDialogTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate()};
         s.accelerators = {MainAccelerators()};

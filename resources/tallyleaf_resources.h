@@ -8,6 +8,8 @@ const res::ResourceSet& TallyleafResources();
 
 // One function per template or table; each lives in a file of its own.
 res::DialogTemplate MainDialogTemplate();
+res::DialogTemplate AboutDialogTemplate();
+res::DialogTemplate SplashDialogTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

@@ -1,4 +1,5 @@
 // The main window's own commands: options, help and the about box.
+#include "app/core/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
 
@@ -15,4 +16,14 @@ bool CTallyleafCore::OnHelpInfo() {
     return true;
 }
 
-void CTallyleafCore::OnAbout() {}
+void CTallyleafCore::OnAbout() {
+    CAboutDlg about;
+    m_ui.RunModal(about);
+}
+
+void CTallyleafCore::OnTimer(int id) {
+    if (id != 1 || !m_bSplashArmed) return;
+    m_bSplashArmed = false;  // at most once per run
+    CSplashDlg splash;
+    m_ui.RunModal(splash);
+}

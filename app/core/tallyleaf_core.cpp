@@ -27,6 +27,8 @@ bool CTallyleafCore::OnInitDialog() {
     CreateXpdfSettings();
     ProcessCommandLine();
     if (m_bEnded) return true;
+    // Armed only now, so that it never interrupts a run of the command line.
+    m_bSplashArmed = !m_optionsDlg.m_bNoSplash;
     ShowTotals();
     return true;
 }

@@ -71,6 +71,9 @@ public:
     void OnHtmlHelp();
     bool OnHelpInfo();
     void OnAbout();
+    // Timer 1 of the main window shows the splash, once.
+    void OnTimer(int id);
+    bool SplashArmed() const { return m_bSplashArmed; }
 
     void OnScanDirectories();
     void OnRemoveNonPdf();
@@ -181,6 +184,9 @@ public:
     // True once LoadSettings ran in this start-up; only then does the exit
     // path write the settings back.
     bool m_bSettingsLoaded = false;
+    // Set once the command line is done and the window goes on to wait for
+    // input, unless SPLASH is on.
+    bool m_bSplashArmed = false;
 
 private:
     using Handler = void (CTallyleafCore::*)();

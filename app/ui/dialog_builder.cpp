@@ -14,9 +14,25 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "app/ui/link_label_ctrl.h"
 #include "app/ui/wx_text.h"
+#include "resources/embedded_images.h"
+
+#include <wx/image.h>
+#include <wx/mstream.h>
 
 wxString TemplateText(const std::string& text) { return ToWx(text); }
+
+wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size) {
+    const EmbeddedImage* image = FindEmbeddedImage(name);
+    if (!image) return wxNullBitmap;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(image->data, image->size);
+    wxImage picture(stream, wxBITMAP_TYPE_PNG);
+    if (!picture.IsOk()) return wxNullBitmap;
+    if (size.x > 0 && size.y > 0 && picture.GetSize() != size) picture.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(picture);
+}
 
 wxRect DialogBuilder::ToPixels(wxWindow* parent, int x, int y, int cx, int cy) {
     wxPoint pos = parent->ConvertDialogToPixels(wxPoint(x, y));
@@ -57,8 +73,10 @@ std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::Dialo
             w = t;
             break;
         }
-        case ControlKind::Static:
-        case ControlKind::Link: {
+        case ControlKind::Link:
+            w = new CLinkLabelCtrl(parent, id, text, r.GetPosition(), r.GetSize());
+            break;
+        case ControlKind::Static: {
             long style = (c.flags & res::kCentre) ? wxALIGN_CENTRE_HORIZONTAL : (c.flags & res::kRight) ? wxALIGN_RIGHT : 0;
             w = new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
             break;
@@ -87,7 +105,7 @@ std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::Dialo
             w = new wxStaticBox(parent, id, text, r.GetPosition(), r.GetSize());
             break;
         case ControlKind::Picture:
-            w = new wxStaticBitmap(parent, id, wxNullBitmap, r.GetPosition(), r.GetSize());
+            w = new wxStaticBitmap(parent, id, EmbeddedBitmap(c.text, r.GetSize()), r.GetPosition(), r.GetSize());
             break;
         case ControlKind::DirTree:
             w = new wxGenericDirCtrl(parent, id, wxDirDialogDefaultFolderStr, r.GetPosition(), r.GetSize(),

@@ -2,6 +2,7 @@
 // units to pixels with the window's font.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <map>
@@ -19,3 +20,6 @@ public:
 // "&&" is a literal ampersand in both worlds; a single "&" marks the
 // mnemonic, which wx spells the same way.
 wxString TemplateText(const std::string& text);
+
+// An image of the program's own artwork, scaled to size when given.
+wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size = wxDefaultSize);

@@ -41,6 +41,7 @@ bool RunMainWindow(int argc, char** argv, int& result) {
         if (!core.HasEnded()) {
             window->Show();
             window->LayoutControls();
+            if (core.SplashArmed()) window->StartSplashTimer();
             wxTheApp->OnRun();
         }
         if (!core.HasEnded()) core.RunExitPath();  // the loop ended without us (session end)

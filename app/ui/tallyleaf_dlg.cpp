@@ -11,6 +11,8 @@
 
 #include "app/ui/dialog_builder.h"
 #include "app/ui/file_list_view.h"
+#include "app/ui/link_label_ctrl.h"
+#include "resources/maker_settings.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/wx_text.h"
 #include "resources/tallyleaf_resources.h"
@@ -68,6 +70,17 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     m_pagesEdit = dynamic_cast<wxTextCtrl*>(Control(ids::IDC_PAGES_EDIT));
     if (m_pagesEdit) m_pagesEdit->SetToolTip("Total Pages");
     wxToolTip::SetAutoPop(30000);
+
+    if (auto* link = dynamic_cast<CLinkLabelCtrl*>(Control(ids::IDC_WEBSITE_LINK))) {
+        link->SetURL(kHomePageAddress);
+        link->SetUnderline(true);
+    }
+    wxBitmap icon = EmbeddedBitmap("program-icon.png");
+    if (icon.IsOk()) {
+        wxIcon programIcon;
+        programIcon.CopyFromBitmap(icon);
+        SetIcon(programIcon);
+    }
 
     BuildMenus();
     BuildAccelerators();
@@ -226,4 +239,11 @@ void CTallyleafDlg::LayoutControls() {
     // one line so it does not cover the buttons.
     if (wxWindow* link = Control(ids::IDC_WEBSITE_LINK)) link->SetSize(wxSize(170, link->GetBestSize().y));
     Refresh();
+}
+
+void CTallyleafDlg::StartSplashTimer() {
+    // Fires once the window waits for input, as the first thing it does.
+    m_splashTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_core.OnTimer(1); });
+    m_splashTimer.StartOnce(1);
 }

@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <map>
 
@@ -27,6 +28,8 @@ public:
     void RunCommand(int id);
     // Lays the controls out for the window's outer size.
     void LayoutControls();
+    // Shows the splash when the window starts waiting, if the core armed it.
+    void StartSplashTimer();
 
 private:
     void BuildMenus();
@@ -48,4 +51,5 @@ private:
     CFileListView* m_fileList = nullptr;
     wxTextCtrl* m_itemsEdit = nullptr;
     wxTextCtrl* m_pagesEdit = nullptr;
+    wxTimer m_splashTimer;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/ui/dialog_builder.h"
+#include "app/ui/link_label_ctrl.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/wx_text.h"
 
@@ -171,4 +172,27 @@ void CTemplateDialog::EndDialog(int result) {
         EndModal(result);
     else
         Hide();
+}
+
+void CTemplateDialog::SetLinkAddress(int id, const std::string& address) {
+    if (auto* link = dynamic_cast<CLinkLabelCtrl*>(Control(id))) {
+        link->SetURL(address);
+        link->SetUnderline(true);
+    }
+}
+
+void CTemplateDialog::SetTimer(int timerId, int milliseconds) {
+    auto& timer = m_timers[timerId];
+    if (!timer) {
+        timer = std::make_unique<wxTimer>();
+        timer->Bind(wxEVT_TIMER, [this, timerId](wxTimerEvent&) {
+            if (m_logic) m_logic->OnTimer(*this, timerId);
+        });
+    }
+    timer->Start(milliseconds);
+}
+
+void CTemplateDialog::KillTimer(int timerId) {
+    auto it = m_timers.find(timerId);
+    if (it != m_timers.end()) it->second->Stop();
 }

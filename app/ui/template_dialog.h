@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+
+#include <wx/timer.h>
 
 #include "platform/user_interface.h"
 #include "resources/resource_types.h"
@@ -34,6 +37,9 @@ public:
     void ReplaceSelection(int id, const std::string& text) override;
     int TrackPopupMenu(int menuId, int underControlId) override;
     void EndDialog(int result) override;
+    void SetLinkAddress(int id, const std::string& address) override;
+    void SetTimer(int timerId, int milliseconds) override;
+    void KillTimer(int timerId) override;
 
 private:
     void Command(int id);
@@ -46,5 +52,6 @@ private:
     DialogLogic* m_logic;
     std::function<void(int)> m_onCommand;
     std::map<int, wxWindow*> m_controls;
+    std::map<int, std::unique_ptr<wxTimer>> m_timers;
     bool m_bInitialising = false;
 };

@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/core/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
+#include "app/ui/link_label_ctrl.h"
+#include "app/ui/template_dialog.h"
+#include "resources/maker_settings.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/menu_builder.h"
 #include "app/ui/tallyleaf_dlg.h"
@@ -89,4 +93,20 @@ TEST(Program, QuitWordEndsWithTheExitValueWithAndWithoutDisplay) {
     EXPECT_EQ(RunProgram("-q", false), 0);
     // Without a display and without -q the run still ends after its words.
     EXPECT_EQ(RunProgram("/nonexistent.pdf", false), 0);
+}
+
+TEST(AboutBox, ShowsBothLinksUnderlinedWithTheirAddresses) {
+    CAboutDlg logic;
+    const res::DialogTemplate* tpl = TallyleafResources().FindDialog(ids::IDD_ABOUTBOX);
+    ASSERT_NE(tpl, nullptr);
+    auto* dialog = new CTemplateDialog(nullptr, TallyleafResources(), *tpl, &logic);
+    auto* home = dynamic_cast<CLinkLabelCtrl*>(dialog->Control(ids::IDC_ABOUT_HOME_LINK));
+    auto* mail = dynamic_cast<CLinkLabelCtrl*>(dialog->Control(ids::IDC_ABOUT_EMAIL_LINK));
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(home->Link().m_strAddress, kHomePageAddress);
+    EXPECT_EQ(mail->Link().m_strAddress, std::string("mailto:") + kSupportEmailAddress);
+    EXPECT_TRUE(home->GetFont().GetUnderlined());
+    EXPECT_TRUE(mail->GetFont().GetUnderlined());
+    dialog->Destroy();
 }

@@ -1,0 +1,112 @@
+#include "app/core/link_label.h"
+
+#include <spawn.h>
+
+#include <cerrno>
+
+#include "platform/registry.h"
+#include "platform/shell_open.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kOpened = 42;              // any code above 32 means success
+constexpr int kNoAssociation = 31;       // what the shell answers when nothing opens the address
+constexpr int kFileNotFound = 2;
+
+// The default value of a key below HKEY_CLASSES_ROOT; false when missing.
+bool ReadRegistryDefault(const std::string& subKey, std::string& value) {
+    win32::HKEY key = nullptr;
+    if (win32::RegOpenKeyEx(win32::HKEY_CLASSES_ROOT, subKey.c_str(), win32::KEY_QUERY_VALUE, &key) !=
+        win32::ERROR_SUCCESS)
+        return false;
+    win32::DWORD size = 0, type = 0;
+    bool ok = win32::RegQueryValueEx(key, nullptr, &type, nullptr, &size) == win32::ERROR_SUCCESS;
+    std::string data(size, '\0');
+    if (ok && size) ok = win32::RegQueryValueEx(key, nullptr, &type, data.data(), &size) == win32::ERROR_SUCCESS;
+    win32::RegCloseKey(key);
+    if (!ok) return false;
+    value = data.substr(0, data.find('\0'));  // texts end at their first zero
+    return true;
+}
+
+}  // namespace
+
+int CLinkLabel::OnClicked() {
+    int result = GotoURL(m_strAddress);
+    m_bVisited = result > 32;
+    return result;
+}
+
+std::vector<std::string> CLinkLabel::SplitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> CLinkLabel::HtmlCommandFor(const std::string& address) {
+    std::string fileType, commandLine;
+    if (!ReadRegistryDefault(".htm", fileType) || fileType.empty()) return {};
+    if (!ReadRegistryDefault(fileType + "\\shell\\open\\command", commandLine)) return {};
+    size_t placeholder = commandLine.find("\"%1\"");
+    if (placeholder == std::string::npos) placeholder = commandLine.find("%1");
+    if (placeholder != std::string::npos) commandLine.erase(placeholder);
+    std::vector<std::string> argv = SplitCommandLine(commandLine);
+    if (argv.empty()) return {};
+    argv.push_back(address);  // one argument, whatever it holds
+    return argv;
+}
+
+int CLinkLabel::GotoURL(const std::string& address) {
+    if (ShellOpen(address)) return kOpened;
+    std::vector<std::string> argv = HtmlCommandFor(address);
+    if (argv.empty()) return kNoAssociation;
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return rc == ENOENT ? kFileNotFound : kNoAssociation;
+    return kOpened;  // the browser runs on; nobody waits for it
+}
+
+std::string CLinkLabel::ErrorText(int code) {
+    const char* text = nullptr;
+    switch (code) {
+    case 0: text = "The operating system is out\nof memory or resources."; break;
+    case 2: text = "The specified file was not found."; break;
+    case 3: text = "The specified path was not found."; break;
+    case 5: text = "The operating system denied\naccess to the specified file."; break;
+    case 8: text = "There was not enough memory to complete the operation."; break;
+    case 11: text = "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."; break;
+    case 26: text = "A sharing violation occurred. "; break;
+    case 27: text = "The filename association is\nincomplete or invalid."; break;
+    case 28: text = "The DDE transaction could not\nbe completed because the request timed out."; break;
+    case 29: text = "The DDE transaction failed."; break;
+    case 30:
+        text = "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.";
+        break;
+    case 31: text = "There is no application associated\nwith the given filename extension."; break;
+    case 32: text = "The specified dynamic-link library was not found."; break;
+    default: break;
+    }
+    std::string message = "Unable to open hyperlink:\n\n";
+    if (text) return message + text;
+    return message + "Unknown Error (" + std::to_string(code) + ") occurred.";
+}

@@ -1,0 +1,17 @@
+# Writes a C++ source holding every PNG of the images folder as bytes, so the
+# program carries its artwork without files beside it.
+file(GLOB pngs ${IMAGES_DIR}/*.png)
+set(body "// Generated from resources/images; do not edit.\n#include \"resources/embedded_images.h\"\n\nnamespace {\n")
+set(table "")
+set(n 0)
+foreach(png ${pngs})
+  get_filename_component(name ${png} NAME)
+  file(READ ${png} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char image${n}[] = {${bytes}};\n")
+  string(APPEND table "        {\"${name}\", image${n}, sizeof image${n}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<EmbeddedImage>& EmbeddedImages() {\n    static const std::vector<EmbeddedImage> images = {\n${table}    };\n    return images;\n}\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
