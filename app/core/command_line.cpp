@@ -1,10 +1,75 @@
-// Acting on the words of the command line, in their order.
+// Acting on the words of the command line, in their order: the order of the
+// words is the order of the work.
+#include <climits>
+
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
 
+namespace {
+
+// A file word's name: every double quote removed, blanks trimmed at both ends.
+std::string FileWordName(const std::string& word) {
+    std::string name;
+    for (char c : word)
+        if (c != '"') name += c;
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+int ReadIntLikeAtoi(const std::string& text) {
+    const long long value = ReadLeadingNumber(text);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+}  // namespace
+
 void CTallyleafCore::ProcessCommandLine() {
+    m_bNoProgressDialog = false;
     for (int i = 1; i < g_commandWordCount && !m_bEnded; ++i) {
         const std::string& word = g_commandWords[static_cast<size_t>(i)];
-        if (word == "-q") OnCloseButton();
+        if (!word.empty() && word[0] == '-') {
+            RunOptionWord(word);
+            if (word.compare(0, 2, "-q") == 0) break;
+            continue;
+        }
+        const std::string name = FileWordName(word);
+        if (word.find(".lst") != std::string::npos)
+            ReadListFile(name);
+        else if (name.find_first_of("*?") == std::string::npos)
+            AddFileRow(name, 1);
+        else
+            AddWildcardFiles(name, 1);
+    }
+}
+
+void CTallyleafCore::RunOptionWord(const std::string& word) {
+    if (word.size() < 2) return;  // "-" alone
+    const std::string value = word.substr(2);
+    switch (word[1]) {
+    case 'C':
+        m_bCsvFromCommandLine = true;
+        m_szCsvReportPath = value;
+        WriteCsvReport(m_szCsvReportPath);
+        break;
+    case 'T':
+        m_bTextFromCommandLine = true;
+        m_szTextReportPath = value;
+        WriteTextReport(m_szTextReportPath);
+        break;
+    case 'W': m_bExitWithWords = true; break;
+    case 'N': m_bExitWithNoTextPages = true; break;
+    case 'P': m_bExitWithPages = true; break;
+    case 'R': m_bExitWithColourPages = true; break;
+    case 'G': m_bExitWithGrayPages = true; break;
+    case 'Z': m_szColourSummaryName = value; break;
+    case 'f': OnRemoveNonPdf(); break;
+    case 'h': m_bNoProgressDialog = true; break;
+    case 'p': OnCountFilesInList(); break;
+    case 'q': OnCloseButton(); break;
+    case 'r': OnClearAll(); break;
+    case 's': m_bNoRemovalMessage = true; break;
+    case 't': m_optionsDlg.m_nThresholdWords = ReadIntLikeAtoi(value); break;
+    default: break;  // letters not in the table are skipped
     }
 }

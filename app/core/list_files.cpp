@@ -5,3 +5,4 @@ void CTallyleafCore::OnLoadFileList() {}
 void CTallyleafCore::OnAppendFileList() {}
 void CTallyleafCore::OnSaveFileList() {}
 void CTallyleafCore::OnSaveFileListAs() {}
+void CTallyleafCore::ReadListFile(const std::string&) {}

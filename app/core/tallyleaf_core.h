@@ -83,6 +83,8 @@ public:
     void OnAppendFileList();
     void OnSaveFileList();
     void OnSaveFileListAs();
+    // Makes the list file current and appends its rows.
+    void ReadListFile(const std::string& name);
 
     void OnSelectAll();
     void OnClearAll();
@@ -127,6 +129,9 @@ public:
     void OnOpenNoTextSummary();
     void OnShowWordsPerPageReport();
     void OnShowNoTextReport();
+    // The reports of the rows in use; after -C or -T they ask nothing.
+    void WriteCsvReport(const std::string& path);
+    void WriteTextReport(const std::string& path);
 
     void OnScriptAll();
     void OnScriptSelectedMenu();
@@ -141,6 +146,10 @@ public:
     // The option words, list files, patterns and file names of the
     // command line.
     void ProcessCommandLine();
+    void RunOptionWord(const std::string& word);
+    // Adds a row for every file (not folder, no name beginning with ".")
+    // whose name matches the pattern's last component.
+    void AddWildcardFiles(const std::string& pattern, int use);
 
     // The metadata object and the keywords column.
     bool MakeMetadexObject();

@@ -1,0 +1,41 @@
+#include "app/core/report_writer.h"
+
+#include <limits>
+
+#include "app/core/report_file.h"
+#include "platform/shell_open.h"
+#include "platform/user_interface.h"
+
+void WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
+                 const ReportLayout& layout) {
+    auto cantWrite = [&] { ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK); };
+    auto agreed = [&](const char* question, const char* caption) {
+        return quiet || ui.MessageBox(question, caption, MB_YESNO) == IDYES;
+    };
+
+    CReportFile file;
+    if (!file.Open(path)) {
+        cantWrite();
+        return;
+    }
+    std::string bytes;
+    if (agreed("Do you want to include a description header ?", layout.headerCaption)) bytes += layout.header();
+    std::string rows, totals;
+    layout.body(list, rows, totals);
+    bytes += rows;
+    if (agreed("Do you want to include page total count ?", layout.totalsCaption)) bytes += totals;
+    // Success is reported only once the whole file is in place.
+    if (!file.Commit(bytes)) {
+        cantWrite();
+        return;
+    }
+    if (quiet) return;
+    ui.MessageBox("Done", "File Saved", MB_OK);
+    if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) ShellOpen(path);
+}
+
+long long SaturatingAdd(long long a, long long b) {
+    long long sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}

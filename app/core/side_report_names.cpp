@@ -1,0 +1,13 @@
+#include "app/core/side_report_names.h"
+
+#include "app/core/path_names.h"
+
+std::string WordsPerPageReportPath(const std::string& folder, const std::string& path) {
+    return folder + "/" + GetFileTitle(path) + "_words_per_page_report.txt";
+}
+
+std::string NoTextReportPath(const std::string& folder, const std::string& path) {
+    return folder + "/" + GetFileTitle(path) + "_notext_report.txt";
+}
+
+std::string NoTextSummaryPath(const std::string& folder) { return folder + "/notext_report.txt"; }

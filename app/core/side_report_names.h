@@ -1,0 +1,11 @@
+// Where a count leaves the side reports that the report commands open.
+#pragma once
+
+#include <string>
+
+// folder/title_words_per_page_report.txt for the file at path.
+std::string WordsPerPageReportPath(const std::string& folder, const std::string& path);
+// folder/title_notext_report.txt for the file at path.
+std::string NoTextReportPath(const std::string& folder, const std::string& path);
+// folder/notext_report.txt: the run's summary of pages without text.
+std::string NoTextSummaryPath(const std::string& folder);
