@@ -1,0 +1,162 @@
+// The command line's words: option words, file words and patterns, acted
+// on in their order.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/core/command_words.h"
+#include "app/core/tallyleaf_core.h"
+#include "app/core/wildcard_match.h"
+#include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(WildcardMatch, Table) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.pdf", "a.pdf", true},      {"*.pdf", "A.PDF", true},     {"*.pdf", "a.pdf.txt", false},
+        {"*.pdf", ".pdf", true},       {"a?c", "abc", true},         {"a?c", "ac", false},
+        {"*", "", true},               {"", "", true},               {"", "a", false},
+        {"*a*b", "xxaxxbxb", true},    {"*a*b", "xxaxxbx", false},   {"**", "x", true},
+        {"*.*", "report.PDF", true},   {"*.*", "README", false},     {"[ab].pdf", "a.pdf", false},
+        {"[ab].pdf", "[AB].pdf", true}, {"d\xC3\xA9j\xC3\xA0.pdf", "d\xC3\xA9j\xC3\xA0.pdf", true},
+        {"?", "\xC3\xA9", false},      // "?" is one byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    // A long run of stars against a long name stays quick.
+    EXPECT_FALSE(WildcardMatch(std::string(40, '*') + "b", std::string(5000, 'a')));
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    ~CommandLineTest() override {
+        const char* none[] = {"tallyleaf"};
+        InitCommandWords(1, none);
+    }
+    void Run(const std::vector<std::string>& words) {
+        std::vector<const char*> argv = {"tallyleaf"};
+        for (const std::string& w : words) argv.push_back(w.c_str());
+        InitCommandWords(static_cast<int>(argv.size()), argv.data());
+        core.ProcessCommandLine();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < core.List().GetItemCount(); ++i) names.push_back(core.List().GetItemText(i, COL_FILENAME));
+        return names;
+    }
+    std::vector<std::string> SortedNames() const {
+        auto names = Names();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScriptedUserInterface ui;
+    CTallyleafCore core{ui};
+    TempDir dir;
+};
+
+TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
+    for (const char* name : {"a.pdf", "B.PDF", "c.txt", ".hidden.pdf", "noext"}) TempDir::Write(dir / name, "x");
+    mkdir((dir / "folder.pdf").c_str(), 0755);
+    mkdir((dir / "sub").c_str(), 0755);
+    TempDir::Write(dir / "sub/d.pdf", "x");
+
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> names;
+    } cases[] = {
+        {dir / "*.pdf", {dir / "B.PDF", dir / "a.pdf"}},
+        {dir / "*.*", {dir / "B.PDF", dir / "a.pdf", dir / "c.txt"}},
+        {dir / "?.txt", {dir / "c.txt"}},
+        {dir / "*", {dir / "B.PDF", dir / "a.pdf", dir / "c.txt", dir / "noext"}},
+        {dir / "*.doc", {}},
+        {dir / "nothere/*.pdf", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        core.List().DeleteAllItems();
+        Run({c.pattern});
+        EXPECT_EQ(SortedNames(), c.names);
+        for (int i = 0; i < core.List().GetItemCount(); ++i) EXPECT_EQ(core.List().GetItemText(i, COL_USE), "Yes");
+    }
+
+    // Without a folder part the pattern is looked up in the current folder
+    // and the names stay relative.
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    core.List().DeleteAllItems();
+    Run({"*.pdf"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(SortedNames(), (std::vector<std::string>{"B.PDF", "a.pdf"}));
+}
+
+TEST_F(CommandLineTest, FileWordsBecomeRowsInWordOrder) {
+    TempDir::Write(dir / "b.pdf", "12345");
+    Run({dir / "b.pdf", "\"" + dir / "my file.pdf\"", " ", dir / "missing.pdf", "\"-q\"", "-"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{dir / "b.pdf", dir / "my file.pdf", "", dir / "missing.pdf", "-q"}));
+    EXPECT_EQ(core.List().GetItemText(0, COL_FILESIZE), "5");
+    EXPECT_EQ(core.List().GetItemText(3, COL_FILESIZE), "0");  // a missing file is still a row
+    EXPECT_FALSE(ui.ended);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CommandLineTest, RunFlagsAndValues) {
+    core.m_bNoProgressDialog = true;  // cleared by the walk itself
+    Run({"-W", "-N", "-P", "-R", "-G", "-Zcolours.csv", "-t5", "-x", "-Wextra"});
+    EXPECT_TRUE(core.m_bExitWithWords && core.m_bExitWithNoTextPages && core.m_bExitWithPages &&
+                core.m_bExitWithColourPages && core.m_bExitWithGrayPages);
+    EXPECT_EQ(core.m_szColourSummaryName, "colours.csv");
+    EXPECT_EQ(core.m_optionsDlg.m_nThresholdWords, 5);
+    EXPECT_FALSE(core.m_bNoProgressDialog);
+    EXPECT_FALSE(core.m_bNoRemovalMessage);
+
+    Run({"-h", "-s", "-t", "-t99999999999"});
+    EXPECT_TRUE(core.m_bNoProgressDialog);
+    EXPECT_TRUE(core.m_bNoRemovalMessage);
+    EXPECT_EQ(core.m_optionsDlg.m_nThresholdWords, 2147483647);  // read like atoi, saturating
+    EXPECT_EQ(core.List().GetItemCount(), 0);
+}
+
+TEST_F(CommandLineTest, ReportsInOneRunAndAnUnwritablePathDoesNotStopIt) {
+    TempDir::Write(dir / "a.pdf", "x");
+    Run({dir / "a.pdf", "-C" + dir / "no/such/r.csv", "-C" + dir / "r.csv", "-T" + dir / "r.txt", dir / "late.pdf"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Can't write to " + dir / "no/such/r.csv");
+    EXPECT_TRUE(core.m_bCsvFromCommandLine && core.m_bTextFromCommandLine);
+    EXPECT_EQ(core.m_szCsvReportPath, dir / "r.csv");
+    EXPECT_EQ(core.m_szTextReportPath, dir / "r.txt");
+    // The reports hold the rows named before them, with header and totals.
+    const std::string csv = TempDir::Read(dir / "r.csv");
+    EXPECT_EQ(csv.rfind("\"Filename\"", 0), 0u);
+    EXPECT_NE(csv.find(dir / "a.pdf"), std::string::npos);
+    EXPECT_EQ(csv.find("late.pdf"), std::string::npos);
+    EXPECT_NE(TempDir::Read(dir / "r.txt").find("\r\n0" + std::string(60, ' ') + "\r\n"), std::string::npos);
+    EXPECT_EQ(Names().back(), dir / "late.pdf");
+
+    // Later menu commands skip their questions too.
+    ui.saveAnswers = {dir / "menu.csv"};
+    core.OnCsvReport();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    const std::string menuCsv = TempDir::Read(dir / "menu.csv");
+    EXPECT_EQ(menuCsv.rfind("\"Filename\"", 0), 0u);
+    EXPECT_NE(menuCsv.find("late.pdf"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, QuitEndsTheRunWithTheExitValueAndLaterWordsAreIgnored) {
+    core.m_nExitValue = 300;
+    Run({dir / "a.pdf", "-q", dir / "b.pdf", "-C" + dir / "r.csv"});
+    EXPECT_TRUE(ui.ended);
+    EXPECT_EQ(ui.endResult, 300);
+    EXPECT_EQ(Names(), std::vector<std::string>{dir / "a.pdf"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.csv"));
+}
+
+}  // namespace
