@@ -1,0 +1,190 @@
+// The program run the way a script on a server runs it: a command line of
+// files, option words and a report, with and without a display.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitStatus = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+};
+
+// Runs a program with an argument vector in a folder; withDisplay keeps
+// DISPLAY as the test has it, otherwise no display is named.
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay) {
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (!withDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    result.output = TempDir::Read(outPath);
+    result.errors = TempDir::Read(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return result;
+}
+
+// The fields of one CSV line of the report (quotes doubled inside fields).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            field += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return lines;
+}
+
+class CommandLineProcessTest : public ::testing::Test {
+protected:
+    // A folder of PDFs of the given page counts, made by qpdf from a sample;
+    // returns their paths in name order, as a shell expands *.pdf.
+    std::vector<std::string> MakePdfs(const std::map<std::string, int>& pages) {
+        fs::create_directory(dir / "in");
+        std::vector<std::string> paths;
+        for (const auto& [name, count] : pages) {
+            std::string range = "1";
+            for (int i = 1; i < count; ++i) range += ",1";
+            const std::string path = dir / ("in/" + name);
+            EXPECT_EQ(RunProgram({"qpdf", "--empty", "--pages", std::string(TALLYLEAF_SAMPLES) + "/one-page.pdf",
+                                  range, "--", path},
+                                 dir.Path(), false)
+                          .exitStatus,
+                      0);
+            paths.push_back(path);
+        }
+        return paths;
+    }
+    int QpdfPages(const std::string& path) {
+        return std::atoi(RunProgram({"qpdf", "--show-npages", path}, dir.Path(), false).output.c_str());
+    }
+
+    TempDir dir;
+};
+
+// Needs the count driver: -p is still a stub on this branch.
+TEST_F(CommandLineProcessTest, DISABLED_UnattendedCountReportMatchesQpdf) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 1}, {"b b.pdf", 7}, {"c.pdf", 3}, {"d.pdf", 300}});
+    fs::create_directory(dir / "out");
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    args.insert(args.end(), pdfs.begin(), pdfs.end());
+    for (const char* word : {"-h", "-P", "-p", "-C", "-q"}) args.push_back(word);
+    args[args.size() - 2] += dir / "out/report.csv";
+
+    RunResult run = RunProgram(args, dir.Path(), false);
+    // The exit status carries the last file's page count, low 8 bits.
+    EXPECT_EQ(run.exitStatus, 300 & 0xFF) << run.errors;
+
+    std::vector<std::string> lines = CrLfLines(TempDir::Read(dir / "out/report.csv"));
+    ASSERT_EQ(lines.size(), pdfs.size() + 2);
+    long long sum = 0;
+    for (std::size_t i = 0; i < pdfs.size(); ++i) {
+        std::vector<std::string> fields = CsvFields(lines[i + 1]);
+        ASSERT_EQ(fields.size(), 13u);
+        EXPECT_EQ(fields[0], pdfs[i]);
+        EXPECT_EQ(fields[4], std::to_string(QpdfPages(pdfs[i]))) << pdfs[i];
+        EXPECT_EQ(fields[12], "OK");
+        sum += QpdfPages(pdfs[i]);
+    }
+    EXPECT_EQ(CsvFields(lines.back())[4], std::to_string(sum));
+
+    // A second -p recounts without waiting for anybody.
+    RunResult again = RunProgram({TALLYLEAF_BINARY, pdfs[2], "-p", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(again.exitStatus, 3);
+    EXPECT_NE(again.errors.find("Previous page count has been run"), std::string::npos);
+}
+
+// Needs the count driver: -p is still a stub on this branch.
+TEST_F(CommandLineProcessTest, DISABLED_ExitCodeFollowsTheWordOrder) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 5}});
+    EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false).exitStatus, 5);
+    // -P after the count has no effect on it.
+    EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-p", "-P", "-q"}, dir.Path(), false).exitStatus, 0);
+}
+
+TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to compare with";
+    MakePdfs({{"a.pdf", 2}, {"b.pdf", 4}, {"c.pdf", 1}});
+    std::map<bool, RunResult> runs;
+    for (bool display : {false, true}) {
+        const std::string out = display ? "with" : "without";
+        fs::create_directory(dir / out);
+        // The pattern reaches the program unexpanded: its own matcher reads it.
+        runs[display] = RunProgram({TALLYLEAF_BINARY, "in/*.pdf", "-h", "-P", "-p", "-C" + out + "/report.csv",
+                                    "-T" + out + "/report.txt", "-q"},
+                                   dir.Path(), display);
+    }
+    EXPECT_EQ(runs[false].exitStatus, runs[true].exitStatus);
+    // Three rows, with header and totals (the text report's after an empty line).
+    for (auto [name, lines] : {std::pair<const char*, std::size_t>{"report.csv", 5}, {"report.txt", 6}}) {
+        const std::string without = TempDir::Read(dir / ("without/" + std::string(name)));
+        EXPECT_EQ(CrLfLines(without).size(), lines) << name;
+        EXPECT_EQ(without, TempDir::Read(dir / ("with/" + std::string(name)))) << name;
+    }
+}
+
+TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordAndMessagesGoToStandardError) {
+    MakePdfs({{"a.pdf", 1}});
+    RunResult run = RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
+    EXPECT_EQ(CrLfLines(TempDir::Read(dir / "r.txt")).size(), 4u);
+}
+
+}  // namespace
