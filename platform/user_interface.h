@@ -50,6 +50,8 @@ public:
     // Timers of the dialog's window; they arrive at DialogLogic::OnTimer.
     virtual void SetTimer(int /*timerId*/, int /*milliseconds*/) {}
     virtual void KillTimer(int /*timerId*/) {}
+    // The window's caption, where the template leaves it to the logic.
+    virtual void SetCaption(const std::string& /*caption*/) {}
 };
 
 // The behaviour of one dialog; the window layer builds the window from the
@@ -64,7 +66,8 @@ public:
     virtual void OnCommand(DialogControls& dlg, int id) {
         if (id == IDOK || id == IDCANCEL) dlg.EndDialog(id);
     }
-    // The text of an edit or combo box changed.
+    // The text of an edit or combo box changed, or the selected folder of a
+    // folder tree (its item text is the folder's path).
     virtual void OnTextChanged(DialogControls&, int /*id*/) {}
     // Enter and Esc: return true when the key was taken (and should not
     // reach the default OK/Cancel handling).

@@ -22,6 +22,7 @@ enum Template {
     IDR_SCRIPT_MENU = 145,
     IDD_GRAYBW = 147,
     IDD_UPDATE = 220,
+    IDD_FOLDER_CHOOSER = 240,
 };
 
 // Strings.
@@ -42,6 +43,39 @@ enum MainControl {
 
 // Controls of the About box and the splash.
 enum AboutControl { IDC_ABOUT_HOME_LINK = 1014, IDC_ABOUT_EMAIL_LINK = 1015 };
+
+// Controls of the Options dialog.
+enum OptionsControl {
+    IDC_VALIDATE = 1017,
+    IDC_SAVE_EXIT = 1018,
+    IDC_OPTIONS_CANCEL = 1019,
+    IDC_ACROBAT_PATH = 1020,
+    IDC_BROWSE_READER = 1021,
+    IDC_AUTO_REMOVE = 1022,
+    IDC_AUTO_CLEAR_BULK = 1023,
+    IDC_COUNT_WORDS = 1024,
+    IDC_WORDS_REPORTS_PATH = 1025,
+    IDC_BROWSE_WORDS_REPORTS = 1026,
+    IDC_NO_SPLASH = 1027,
+    IDC_COUNT_SPACES = 1028,
+    IDC_INVENTORY_PATH = 1029,
+    IDC_BROWSE_INVENTORY = 1030,
+    IDC_COUNT_COLOUR_PAGES = 1031,
+    IDC_COLOUR_REPORT_PATH = 1032,
+    IDC_BROWSE_COLOUR_REPORTS = 1033,
+    IDC_THRESHOLD_WORDS = 1041,
+    IDC_COUNT_N_PAGES = 1042,
+    IDC_KEYWORDS = 1043,
+    IDC_FILTER = 1044,
+    IDC_GRAY_ANALYSIS = 1045,
+};
+
+// Controls of the folder chooser.
+enum FolderChooserControl {
+    IDC_FOLDER_TREE = 14145,
+    IDC_FOLDER_PROMPT = 14146,
+    IDC_FOLDER_EDIT = 14148,
+};
 
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {

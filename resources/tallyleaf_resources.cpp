@@ -7,6 +7,8 @@ const res::ResourceSet& TallyleafResources() {
             MainDialogTemplate(),
             AboutDialogTemplate(),
             SplashDialogTemplate(),
+            OptionsDialogTemplate(),
+            FolderChooserTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate()};
         s.accelerators = {MainAccelerators()};

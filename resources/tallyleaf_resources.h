@@ -10,6 +10,8 @@ const res::ResourceSet& TallyleafResources();
 res::DialogTemplate MainDialogTemplate();
 res::DialogTemplate AboutDialogTemplate();
 res::DialogTemplate SplashDialogTemplate();
+res::DialogTemplate OptionsDialogTemplate();
+res::DialogTemplate FolderChooserTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

@@ -44,7 +44,7 @@ void CTallyleafCore::RunExitPath() {
     m_bExitPathRan = true;
     DeleteXpdfSettings();
     // DOSSCRIPT takes the Scripting dialog's parameter file here.
-    if (m_bSettingsLoaded) m_optionsDlg.SaveSettings();
+    if (m_bSettingsLoaded) m_optionsDlg.SaveSettings(m_ui);
     ReleaseMetadexObject();
     EndDialog(m_nExitValue);
 }

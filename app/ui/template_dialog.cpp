@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dirctrl.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -37,6 +38,7 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
     Bind(wxEVT_RADIOBUTTON, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_TEXT, &CTemplateDialog::OnText, this);
     Bind(wxEVT_COMBOBOX, &CTemplateDialog::OnText, this);
+    Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &CTemplateDialog::OnText, this);
     Bind(wxEVT_CHAR_HOOK, &CTemplateDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CTemplateDialog::OnCloseWindow, this);
     CentreOnParent();
@@ -95,6 +97,7 @@ std::string CTemplateDialog::GetItemText(int id) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return FromWx(t->GetValue());
     if (auto* c = dynamic_cast<wxComboBox*>(w)) return FromWx(c->GetValue());
     if (auto* c = dynamic_cast<wxChoice*>(w)) return FromWx(c->GetStringSelection());
+    if (auto* d = dynamic_cast<wxGenericDirCtrl*>(w)) return FromWx(d->GetPath());
     return w ? FromWx(w->GetLabel()) : std::string();
 }
 
@@ -106,6 +109,8 @@ void CTemplateDialog::SetItemText(int id, const std::string& text) {
         c->ChangeValue(ToWx(text));
     else if (auto* s = dynamic_cast<wxStaticText*>(w))
         s->SetLabelText(ToWx(text));
+    else if (auto* d = dynamic_cast<wxGenericDirCtrl*>(w))
+        d->SetPath(ToWx(text));
     else if (w)
         w->SetLabel(ToWx(text));
 }
@@ -166,6 +171,8 @@ int CTemplateDialog::TrackPopupMenu(int menuId, int underControlId) {
     int chosen = GetPopupMenuSelectionFromUser(*popup, at);
     return chosen == wxID_NONE ? 0 : CommandFromWxMenuId(chosen);
 }
+
+void CTemplateDialog::SetCaption(const std::string& caption) { SetTitle(ToWx(caption)); }
 
 void CTemplateDialog::EndDialog(int result) {
     if (IsModal())

@@ -40,6 +40,7 @@ public:
     void SetLinkAddress(int id, const std::string& address) override;
     void SetTimer(int timerId, int milliseconds) override;
     void KillTimer(int timerId) override;
+    void SetCaption(const std::string& caption) override;
 
 private:
     void Command(int id);

@@ -74,6 +74,8 @@ public:
         m_ended = true;
         m_result = result;
     }
+    void SetCaption(const std::string& text) override { caption = text; }
+    std::string caption;
 
 private:
     DialogLogic& m_logic;
@@ -128,7 +130,13 @@ public:
         unsigned kind = style & 0xF;
         return kind == MB_YESNO ? IDNO : (kind == MB_OK ? IDOK : IDCANCEL);
     }
-    bool ChooseOpenFile(const std::string&, const std::string&, const std::string&, std::string& path) override {
+    struct FileRequest {
+        std::string title, filter, defaultExt, path;
+    };
+    std::vector<FileRequest> openRequests;  // what each open dialog was given
+    bool ChooseOpenFile(const std::string& title, const std::string& filter, const std::string& defaultExt,
+                        std::string& path) override {
+        openRequests.push_back({title, filter, defaultExt, path});
         return Take(openAnswers, path);
     }
     bool ChooseSaveFile(const std::string&, const std::string&, const std::string&, std::string& path) override {

@@ -1,0 +1,119 @@
+// "setup.ini": one setting a line, CR LF line ends. A switch that is on is
+// its key alone; a text or number is its key, ";" and the value.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "app/core/file_list_model.h"
+#include "app/core/options_dlg.h"
+#include "platform/user_interface.h"
+#include "platform/whole_file.h"
+
+namespace {
+
+const char kSetupFile[] = "setup.ini";
+
+int ReadNumber(const std::string& text) {
+    long long value = ReadLeadingNumber(text);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
+
+void AddSwitch(std::string& out, const char* key, int on) {
+    if (on) AddLine(out, key);
+}
+
+}  // namespace
+
+int COptionsDlg::LoadSettings() {
+    m_nThresholdWords = m_nCountNPages = m_bKeywords = 0;
+    m_bFilter = m_bCountColourPages = m_bCountSpaces = 0;
+
+    struct stat status {};
+    std::string contents;
+    if (stat(kSetupFile, &status) != 0 || !S_ISREG(status.st_mode) ||
+        platform::ReadFileContents(kSetupFile, contents) != 0)
+        return -2;
+
+    const struct {
+        const char* key;
+        int* value;
+    } switches[] = {
+        {"SPLASH", &m_bNoSplash},          {"VALIDATE", &m_bValidate},
+        {"AUTOREMOVE", &m_bAutoRemove},    {"FILTER", &m_bFilter},
+        {"AUTOCLEARBULK", &m_bAutoClearBulk}, {"COUNTWORDS", &m_bCountWords},
+        {"COUNTCOLORPAGES", &m_bCountColourPages}, {"COUNTWORDSSPACES", &m_bCountSpaces},
+    };
+    const struct {
+        const char* key;
+        int* value;
+    } numbers[] = {
+        {"THRESHOLDWORDS", &m_nThresholdWords}, {"COUNTNPAGES", &m_nCountNPages}, {"KEYWORDS", &m_bKeywords}};
+    const struct {
+        const char* key;
+        std::string* value;
+    } texts[] = {
+        {"ACROBATPATH", &m_strAcrobatPath},       {"WORDSREPORTSPATH", &m_strWordsReportsPath},
+        {"INVENTORYPATH", &m_strInventoryPath},   {"COLORPAGEREPORT", &m_strColourReportPath},
+        {"DOSSCRIPT", &m_strDosScript},
+    };
+
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos) end = contents.size();
+        std::string line = contents.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+
+        // The key is the first field between semicolons; the value is all
+        // that follows it, so that values holding ";" come back whole.
+        size_t keyStart = line.find_first_not_of(';');
+        if (keyStart == std::string::npos) continue;
+        size_t keyEnd = line.find(';', keyStart);
+        std::string key = line.substr(keyStart, keyEnd == std::string::npos ? std::string::npos : keyEnd - keyStart);
+        std::string value = keyEnd == std::string::npos ? std::string() : line.substr(keyEnd + 1);
+
+        for (const auto& s : switches)
+            if (key == s.key) *s.value = 1;
+        for (const auto& n : numbers)
+            if (key == n.key) *n.value = ReadNumber(value);
+        for (const auto& t : texts)
+            if (key == t.key) *t.value = value;
+    }
+    return 0;
+}
+
+int COptionsDlg::SaveSettings(UserInterface& ui) {
+    std::string out;
+    AddSwitch(out, "SPLASH", m_bNoSplash);
+    AddSwitch(out, "VALIDATE", m_bValidate);
+    AddLine(out, "ACROBATPATH;" + m_strAcrobatPath);
+    AddLine(out, "WORDSREPORTSPATH;" + m_strWordsReportsPath);
+    AddLine(out, "INVENTORYPATH;" + m_strInventoryPath);
+    AddLine(out, "COLORPAGEREPORT;" + m_strColourReportPath);
+    AddSwitch(out, "AUTOREMOVE", m_bAutoRemove);
+    AddSwitch(out, "FILTER", m_bFilter);
+    AddSwitch(out, "COUNTWORDS", m_bCountWords);
+    AddSwitch(out, "COUNTWORDSSPACES", m_bCountSpaces);
+    AddLine(out, "THRESHOLDWORDS;" + std::to_string(m_nThresholdWords));
+    AddSwitch(out, "AUTOCLEARBULK", m_bAutoClearBulk);
+    AddLine(out, "DOSSCRIPT;" + m_strDosScript);
+    AddLine(out, "COUNTNPAGES;" + std::to_string(m_nCountNPages));
+    AddLine(out, "KEYWORDS;" + std::to_string(m_bKeywords));
+    AddSwitch(out, "COUNTCOLORPAGES", m_bCountColourPages);
+
+    // The file is replaced whole through a temporary file, which a
+    // read-only "setup.ini" must not allow.
+    bool readOnly = access(kSetupFile, F_OK) == 0 && access(kSetupFile, W_OK) != 0;
+    if (readOnly || platform::ReplaceFileContents(kSetupFile, out) != 0) {
+        ui.MessageBox("Can't open setup.ini file for writing, permissions issue?.", "", MB_OK);
+        return -2;
+    }
+    return 0;
+}
