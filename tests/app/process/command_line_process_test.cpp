@@ -179,12 +179,15 @@ TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
     }
 }
 
-TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordAndMessagesGoToStandardError) {
+TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSettingsSaved) {
     MakePdfs({{"a.pdf", 1}});
-    RunResult run = RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt"}, dir.Path(), false);
+    RunResult run =
+        RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt", "-t5"}, dir.Path(), false);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
     EXPECT_EQ(CrLfLines(TempDir::Read(dir / "r.txt")).size(), 4u);
+    // The exit path ran after the last word and kept the threshold.
+    EXPECT_NE(TempDir::Read(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
 }
 
 }  // namespace
