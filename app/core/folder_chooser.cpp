@@ -41,6 +41,7 @@ public:
             dlg.EndDialog(IDCANCEL);
         } else if (id == IDOK) {
             m_chooser.m_strPath = dlg.GetItemText(ids::IDC_FOLDER_EDIT);
+            if (m_chooser.m_strPath.empty()) return;  // OK is disabled; Enter does nothing either
             if (ValidateFolder(m_ui, m_chooser.m_strPath) == FOLDER_OK) {
                 m_chooser.m_bAccepted = true;
                 dlg.EndDialog(IDOK);

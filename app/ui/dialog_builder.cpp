@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
+
 #include "app/ui/link_label_ctrl.h"
 #include "app/ui/wx_text.h"
 #include "resources/embedded_images.h"
@@ -81,10 +83,20 @@ std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::Dialo
             w = new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
             break;
         }
-        case ControlKind::CheckBox:
-            w = new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize(),
-                               (c.flags & res::kTextLeft) ? wxALIGN_RIGHT : 0);
+        case ControlKind::CheckBox: {
+            auto* box = new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize(),
+                                       (c.flags & res::kTextLeft) ? wxALIGN_RIGHT : 0);
+            // GTK's labels run wider than the template's font: widen the box
+            // so the label is not cut, keeping the tick where it was.
+            int missing = box->GetBestSize().x - r.width;
+            if (missing > 0) {
+                if (c.flags & res::kTextLeft) r.x = std::max(0, r.x - missing);
+                r.width += missing;
+                box->SetSize(r);
+            }
+            w = box;
             break;
+        }
         case ControlKind::RadioButton:
             w = new wxRadioButton(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kGroup) ? wxRB_GROUP : 0);
             break;

@@ -90,6 +90,9 @@ TEST_F(FolderChooserDialog, TheEditBoxFollowsTheTreeAndOkNeedsText) {
         EXPECT_TRUE(d.IsEnabled(IDOK));
         d.Type(ids::IDC_FOLDER_EDIT, "");
         EXPECT_FALSE(d.IsEnabled(IDOK));
+        d.PressEnter();  // like the disabled OK: nothing happens
+        EXPECT_FALSE(d.Ended());
+        EXPECT_TRUE(ui.messages.empty());
         d.Type(ids::IDC_FOLDER_EDIT, "/");
         EXPECT_TRUE(d.IsEnabled(IDOK));
         d.Type(ids::IDC_FOLDER_TREE, "/usr");  // a selection in the tree
