@@ -97,3 +97,20 @@ TEST(FolderChooserWindow, SelectingInTheTreeFillsTheEditBox) {
     EXPECT_TRUE(ChooseFolder(ui, "Directory...", chosen));
     EXPECT_EQ(chosen, inner);
 }
+
+TEST(FolderChooserWindow, WithoutAUsableInitialFolderTheTreeSelectionIsOfferedAndCancelKeepsTheValue) {
+    WxUserInterface ui(TallyleafResources());
+    for (std::string initial : {"", "/no/such/folder"}) {
+        SCOPED_TRACE(initial);
+        std::string chosen = initial;
+        InNextDialog([&](CTemplateDialog& dialog) {
+            auto* tree = dynamic_cast<wxGenericDirCtrl*>(dialog.Control(ids::IDC_FOLDER_TREE));
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(Text(dialog, ids::IDC_FOLDER_EDIT), tree->GetPath());
+            EXPECT_EQ(dialog.Control(ids::IDOK)->IsEnabled(), !tree->GetPath().empty());
+            Click(dialog, ids::IDCANCEL);
+        });
+        EXPECT_FALSE(ChooseFolder(ui, "Directory...", chosen));
+        EXPECT_EQ(chosen, initial);
+    }
+}
