@@ -1,0 +1,59 @@
+#include "document_cache.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include <poppler/GlobalParams.h>
+#include <poppler/PDFDoc.h>
+
+namespace huewell {
+namespace {
+
+struct Cached {
+    std::string path;
+    struct stat st {};
+    // Released on purpose only when replaced: at exit the host may already
+    // have torn down Poppler's global settings.
+    PDFDoc* doc = nullptr;
+    bool valid = false;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Poppler needs its global settings; the host program normally made them and
+// owns them. Only a host without them gets ours, which are kept for good.
+void EnsureGlobalParams()
+{
+    if (!globalParams)
+        globalParams = std::make_unique<GlobalParams>();
+}
+
+}  // namespace
+
+PDFDoc* CachedDocument(const std::string& path)
+{
+    static Cached cache;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    if (cache.valid && cache.path == path && SameFile(cache.st, st))
+        return cache.doc;
+    EnsureGlobalParams();
+    delete cache.doc;
+    cache.doc = nullptr;
+    cache.valid = false;
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    if (doc->isOk())
+        cache.doc = doc.release();
+    cache.path = path;
+    cache.st = st;
+    cache.valid = true;
+    return cache.doc;
+}
+
+}  // namespace huewell

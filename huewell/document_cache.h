@@ -1,0 +1,15 @@
+#pragma once
+// The program asks about one page at a time, loading the library anew each
+// time; the library stays resident and keeps the last document it opened, so
+// a long file is parsed once. The document is opened again when the file's
+// identity, size or modification time changed.
+#include <string>
+
+class PDFDoc;
+
+namespace huewell {
+
+// The open document for a path, or null when it cannot be opened as a PDF.
+PDFDoc* CachedDocument(const std::string& path);
+
+}  // namespace huewell

@@ -1,0 +1,186 @@
+#include "gray_exceptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace huewell {
+namespace {
+
+const char kFileName[] = "PDFPageColorGray.csv";
+const char kHeader[] = "Red,Green,Blue\r\n";
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ConfigFolder()
+{
+    const char* registry = std::getenv("TALLYLEAF_REGISTRY");
+    if (registry && *registry)
+        return FolderOf(registry);
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : "") + "/.config";
+    }
+    return base + "/tallyleaf";
+}
+
+bool ParseLine(const std::string& line, uint32_t* packed)
+{
+    int v[3];
+    size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (pos >= line.size() || !std::isdigit(static_cast<unsigned char>(line[pos])))
+            return false;
+        long n = 0;
+        while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos])) && n <= 255)
+            n = n * 10 + (line[pos++] - '0');
+        if (n > 255)
+            return false;
+        v[i] = int(n);
+        if (i < 2) {
+            if (pos >= line.size() || line[pos] != ',')
+                return false;
+            ++pos;
+        }
+    }
+    while (pos < line.size() && (line[pos] == '\r' || line[pos] == ' '))
+        ++pos;
+    if (pos != line.size())
+        return false;
+    *packed = PackRgb({uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2])});
+    return true;
+}
+
+GrayExceptions ReadFile(const std::string& path)
+{
+    GrayExceptions result;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    uint32_t packed;
+    while (std::getline(in, line))
+        if (ParseLine(line, &packed))
+            result.Colours().insert(packed);
+    return result;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::string parent = FolderOf(folder);
+    if (parent != folder && !MakeFolders(parent))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Writes to a temporary file in the same folder, then renames it over the
+// old one, so a reader sees either the old list or the new one.
+bool WriteWhole(const std::string& path, const std::string& text)
+{
+    std::string folder = FolderOf(path);
+    if (!MakeFolders(folder))
+        return false;
+    std::string temp = path + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += size_t(n);
+    }
+    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(name.data(), path.c_str()) == 0)
+        return true;
+    unlink(name.data());
+    return false;
+}
+
+struct CachedFile {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+    GrayExceptions exceptions;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+CachedFile& Cache()
+{
+    static CachedFile cache;
+    return cache;
+}
+
+}  // namespace
+
+std::string GrayExceptionsPath() { return ConfigFolder() + "/" + kFileName; }
+
+const GrayExceptions& CurrentGrayExceptions()
+{
+    CachedFile& cache = Cache();
+    std::string path = GrayExceptionsPath();
+    struct stat st;
+    bool exists = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (path == cache.path && exists == cache.exists && (!exists || SameFile(st, cache.st)))
+        return cache.exceptions;
+    cache.path = path;
+    cache.exists = exists;
+    cache.st = exists ? st : (struct stat){};
+    cache.exceptions = exists ? ReadFile(path) : GrayExceptions();
+    return cache.exceptions;
+}
+
+int AddGrayExceptions(const std::unordered_set<uint32_t>& colours)
+{
+    GrayExceptions merged = CurrentGrayExceptions();
+    std::vector<uint32_t> added;
+    for (uint32_t c : colours)
+        if (merged.Colours().insert(c).second)
+            added.push_back(c);
+    if (added.empty())
+        return 0;
+    std::vector<uint32_t> all(merged.Colours().begin(), merged.Colours().end());
+    std::sort(all.begin(), all.end());
+    std::string text = kHeader;
+    char line[32];
+    for (uint32_t c : all) {
+        std::snprintf(line, sizeof line, "%u,%u,%u\r\n", (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        text += line;
+    }
+    if (!WriteWhole(GrayExceptionsPath(), text))
+        return 0;
+    return int(std::min<size_t>(added.size(), 0x7FFFFFFF));
+}
+
+}  // namespace huewell

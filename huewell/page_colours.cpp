@@ -1,0 +1,38 @@
+#include "page_colours.h"
+
+#include <poppler/PDFDoc.h>
+
+#include "colour_watch_dev.h"
+#include "document_cache.h"
+#include "gray_exceptions.h"
+#include "huewell.h"
+
+namespace huewell {
+
+PageColours JudgePage(const char* path, int page, bool collectColours)
+{
+    PageColours out;
+    if (!path || !*path) {
+        out.result = kHuewellBadArgument;
+        return out;
+    }
+    PDFDoc* doc = CachedDocument(path);
+    if (!doc) {
+        out.result = kHuewellUnreadableFile;
+        return out;
+    }
+    if (page < 1 || page > doc->getNumPages()) {
+        out.result = kHuewellNoSuchPage;
+        return out;
+    }
+    ColourJudge judge(CurrentGrayExceptions(), collectColours);
+    ColourWatchDev dev(judge);
+    // As printed: the crop box, and only the annotations that print.
+    doc->displayPage(&dev, page, 72, 72, 0, false, true, true);
+    out.result = dev.PageHasColour() ? kHuewellColour : kHuewellGray;
+    if (collectColours)
+        out.colours = judge.Seen();
+    return out;
+}
+
+}  // namespace huewell
