@@ -3,14 +3,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <vector>
+
+#include "platform/file_replace.h"
+#include "platform/registry_path.h"
 
 namespace huewell {
 namespace {
@@ -24,22 +25,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string ConfigFolder()
-{
-    const char* registry = std::getenv("TALLYLEAF_REGISTRY");
-    if (registry && *registry)
-        return FolderOf(registry);
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : "") + "/.config";
-    }
-    return base + "/tallyleaf";
 }
 
 bool ParseLine(const std::string& line, uint32_t* packed)
@@ -92,37 +77,6 @@ bool MakeFolders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Writes to a temporary file in the same folder, then renames it over the
-// old one, so a reader sees either the old list or the new one.
-bool WriteWhole(const std::string& path, const std::string& text)
-{
-    std::string folder = FolderOf(path);
-    if (!MakeFolders(folder))
-        return false;
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
-    }
-    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(name.data(), path.c_str()) == 0)
-        return true;
-    unlink(name.data());
-    return false;
-}
-
 struct CachedFile {
     std::string path;
     bool exists = false;
@@ -144,7 +98,7 @@ CachedFile& Cache()
 
 }  // namespace
 
-std::string GrayExceptionsPath() { return ConfigFolder() + "/" + kFileName; }
+std::string GrayExceptionsPath() { return win32::PathBesideRegistry(kFileName); }
 
 const GrayExceptions& CurrentGrayExceptions()
 {
@@ -178,7 +132,8 @@ int AddGrayExceptions(const std::unordered_set<uint32_t>& colours)
         std::snprintf(line, sizeof line, "%u,%u,%u\r\n", (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         text += line;
     }
-    if (!WriteWhole(GrayExceptionsPath(), text))
+    std::string path = GrayExceptionsPath();
+    if (!MakeFolders(FolderOf(path)) || platform::ReplaceFileContents(path, text) != 0)
         return 0;
     return int(std::min<size_t>(added.size(), 0x7FFFFFFF));
 }

@@ -1,0 +1,73 @@
+// Adding a page's colours to the gray exceptions beside the registry file.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/core/colour_analysis.h"
+#include "support/temp_registry.h"
+#include "test_pdf.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(GrayList, AddedColoursCountAsGrayFromThenOn)
+{
+    TempRegistry registry;
+    std::string pdf = registry.folder() + "/pages.pdf";
+    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}, {"0 0 1 rg 20 20 100 100 re f"},
+                                    {"1 0 0 rg 0 0 50 50 re f 0 0 1 rg 60 60 50 50 re f"}, {"0 g 20 20 100 100 re f"}}));
+    std::string list = registry.folder() + "/PDFPageColorGray.csv";
+
+    EXPECT_EQ(AnalysePageColour(pdf, 1), 1);
+    EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 1);
+    EXPECT_EQ(ReadAll(list), "Red,Green,Blue\r\n255,0,0\r\n");
+    EXPECT_EQ(AnalysePageColour(pdf, 1), 0);
+    EXPECT_EQ(AnalysePageColour(pdf, 2), 1);
+    EXPECT_EQ(AnalysePageColour(pdf, 3), 1);
+
+    // Nothing new on the page, or nothing coloured at all: not added.
+    EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 0);
+    EXPECT_EQ(AddPageColoursToGrayList(pdf, 4), 0);
+    EXPECT_EQ(AddGrayAnalysisPage(pdf, 4), GrayAnalysisMessage::NotAdded);
+    EXPECT_EQ(AddGrayAnalysisPage(pdf, 99), GrayAnalysisMessage::NotAdded);
+
+    EXPECT_EQ(AddGrayAnalysisPage(pdf, 3), GrayAnalysisMessage::None);
+    EXPECT_EQ(ReadAll(list), "Red,Green,Blue\r\n0,0,255\r\n255,0,0\r\n");
+    EXPECT_EQ(AnalysePageColour(pdf, 2), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(registry.folder()))
+        EXPECT_EQ(entry.path().filename().string().find(".XXX"), std::string::npos) << entry.path();
+}
+
+TEST(GrayList, UnwritableFolderAddsNothing)
+{
+    TempRegistry registry;
+    std::string pdf = registry.folder() + "/red.pdf";
+    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    // The registry's folder is a plain file here, so nothing can be written.
+    std::string blocker = registry.folder() + "/blocker";
+    WriteTestFile(blocker, "");
+    setenv("TALLYLEAF_REGISTRY", (blocker + "/registry.reg").c_str(), 1);
+    EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 0);
+    EXPECT_EQ(AnalysePageColour(pdf, 1), 1);
+}
+
+TEST(GrayList, ListFileMayHoldJunkLines)
+{
+    TempRegistry registry;
+    std::string pdf = registry.folder() + "/red.pdf";
+    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    WriteTestFile(registry.folder() + "/PDFPageColorGray.csv", "Red,Green,Blue\n999,0,0\nx,y,z\n255,0\n255,0,0,\n255,0,0");
+    EXPECT_EQ(AnalysePageColour(pdf, 1), 0);
+}
+
+}  // namespace
