@@ -24,5 +24,6 @@ enum HuewellResult : int {
     kHuewellUnreadableFile = -1,
     kHuewellNoSuchPage = -2,
     kHuewellBadArgument = -3,
+    kHuewellTooSlow = -4,
 };
 #endif

@@ -6,6 +6,7 @@
 #include "document_cache.h"
 #include "gray_exceptions.h"
 #include "huewell.h"
+#include "printed_page.h"
 
 namespace huewell {
 
@@ -27,8 +28,10 @@ PageColours JudgePage(const char* path, int page, bool collectColours)
     }
     ColourJudge judge(CurrentGrayExceptions(), collectColours);
     ColourWatchDev dev(judge);
-    // As printed: the crop box, and only the annotations that print.
-    doc->displayPage(&dev, page, 72, 72, 0, false, true, true);
+    if (!DrawPrintedPage(doc, page, &dev)) {
+        out.result = kHuewellTooSlow;
+        return out;
+    }
     out.result = dev.PageHasColour() ? kHuewellColour : kHuewellGray;
     if (collectColours)
         out.colours = judge.Seen();

@@ -1,0 +1,14 @@
+#pragma once
+// Draws one page onto an output device as a printer would get it: the page
+// content inside the crop box, then the appearance of every annotation that
+// prints. The form-field tree is never built (some files make it grow
+// exponentially), so fields count by the appearances they carry.
+class OutputDev;
+class PDFDoc;
+
+namespace huewell {
+
+// False when the page is missing or drawing it took longer than allowed.
+bool DrawPrintedPage(PDFDoc* doc, int page, OutputDev* out);
+
+}  // namespace huewell
