@@ -7,10 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
-#include "platform/file_replace.h"
+#include "platform/whole_file.h"
 #include "platform/registry_path.h"
 
 namespace huewell {
@@ -57,12 +56,19 @@ bool ParseLine(const std::string& line, uint32_t* packed)
 GrayExceptions ReadFile(const std::string& path)
 {
     GrayExceptions result;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
+    std::string text;
+    if (platform::ReadFileContents(path, text) != 0)
+        return result;
+    size_t start = 0;
     uint32_t packed;
-    while (std::getline(in, line))
-        if (ParseLine(line, &packed))
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (ParseLine(text.substr(start, end - start), &packed))
             result.Colours().insert(packed);
+        start = end + 1;
+    }
     return result;
 }
 
