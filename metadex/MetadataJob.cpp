@@ -1,0 +1,255 @@
+#include "metadex/MetadataJob.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "reader/StdoutWriter.h"
+
+namespace metadex {
+
+using pdfreader::metadata::CPdfObject;
+using pdfreader::metadata::ePdfXRefCompressed;
+using pdfreader::metadata::ePdfXRefFree;
+using pdfreader::metadata::ePdfXRefUncompressed;
+using pdfreader::metadata::FindBytes;
+using pdfreader::metadata::ReadRawObjectText;
+using pdfreader::metadata::WriteToStdout;
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+size_t FindBytesInBuffer(const std::vector<unsigned char>& buffer, const std::string& pattern, size_t start)
+{
+    if (start >= buffer.size())
+        return pattern.empty() ? std::min(start, buffer.size()) : buffer.size();
+    const auto found = std::search(buffer.begin() + static_cast<std::ptrdiff_t>(start), buffer.end(), pattern.begin(),
+                                   pattern.end());
+    return static_cast<size_t>(found - buffer.begin());
+}
+
+void ReplaceBytesInBuffer(std::vector<unsigned char>& buffer, size_t first, size_t last, const std::string& replacement)
+{
+    last = std::min(last, buffer.size());
+    first = std::min(first, last);
+    buffer.erase(buffer.begin() + static_cast<std::ptrdiff_t>(first), buffer.begin() + static_cast<std::ptrdiff_t>(last));
+    buffer.insert(buffer.begin() + static_cast<std::ptrdiff_t>(first), replacement.begin(), replacement.end());
+}
+
+CMetadataJob::CMetadataJob() = default;
+
+CMetadataJob::~CMetadataJob()
+{
+    CloseFiles();
+    if (exportFile)
+        std::fclose(exportFile);
+    reader.Close();
+}
+
+void CMetadataJob::CloseFiles()
+{
+    if (inputFile)
+        std::fclose(inputFile);
+    if (outputFile)
+        std::fclose(outputFile);
+    inputFile = outputFile = nullptr;
+}
+
+void CMetadataJob::Run()
+{
+    reader.Open(inputPath.c_str());
+    xref = reader.GetXRef();
+    rootNum = xref->GetRootNum();
+    rootGen = xref->GetRootGen();
+    infoNum = xref->GetInfoNum();
+    infoGen = xref->GetInfoGen();
+    entries = &xref->GetEntries();
+
+    const MetadataSettings& s = settings;
+    if (s.exportXml || s.exportXmp) {
+        if (s.exportXml)
+            ExportInfoXml();
+        if (s.exportXmp)
+            ExportXmp();
+        if (s.removeInfo || s.removeXmp)
+            Rewrite(Rules::Remove);
+    } else if (s.importXml || s.importXmp || s.setInfo) {
+        Rewrite(Rules::Modify);
+    } else if (s.removeInfo || s.removeXmp) {
+        Rewrite(Rules::Remove);
+    }
+}
+
+void CMetadataJob::OpenInputFile()
+{
+    inputFile = std::fopen(inputPath.c_str(), "rb");
+    if (!inputFile)
+        throw CPdfException("Input file open error");
+}
+
+void CMetadataJob::OpenOutputFile()
+{
+    // Opening the input itself for writing would empty it before it is read.
+    if (!SameFile(inputPath, outputPath))
+        outputFile = std::fopen(outputPath.c_str(), "wb");
+    if (!outputFile) {
+        CloseFiles();
+        reader.Close();
+        throw CPdfException("Output file create error");
+    }
+}
+
+void CMetadataJob::Write(const void* bytes, size_t length)
+{
+    if (length && std::fwrite(bytes, 1, length, outputFile) != length)
+        throw CPdfException("Output file write error");
+}
+
+std::int32_t CMetadataJob::OutputPosition()
+{
+    // The table holds 32-bit offsets; a larger file cannot be described.
+    const std::int64_t position = ftello(outputFile);
+    if (position < 0 || position > INT32_MAX)
+        throw CPdfException("Output file write error");
+    return static_cast<std::int32_t>(position);
+}
+
+void CMetadataJob::Rewrite(Rules rules)
+{
+    OpenInputFile();
+    newEntries.assign(entries->size(), CPdfXRefEntry{0, 0, ePdfXRefFree});
+    OpenOutputFile();
+    WriteToStdout((", output file: " + outputPath).c_str());
+    CopyHeader();
+    const MetadataRef metadata = FindMetadataRef();
+    CopyObjects(rules, metadata);
+
+    const std::int64_t xrefStart = OutputPosition();
+    WriteXrefTable();
+    WriteTrailer(xrefStart);
+    const bool flushed = std::fflush(outputFile) == 0;
+    CloseFiles();
+    reader.Close();
+    if (!flushed)
+        throw CPdfException("Output file write error");
+}
+
+void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
+{
+    const auto count = static_cast<std::int32_t>(entries->size());
+    for (std::int32_t i = 0; i < count; ++i) {
+        const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(i)];
+        if (entry.type == ePdfXRefFree)
+            continue;
+        std::vector<unsigned char> text = ReadRawObjectText(inputFile, i, xref, *entries);
+        if (text.empty())
+            continue;
+        if (FindBytes(text.data(), 0, static_cast<std::int64_t>(text.size()), "ObjStm", 6) != 0)
+            continue;
+        CPdfXRefEntry& written = newEntries[static_cast<size_t>(i)];
+        written.offset = OutputPosition();
+        written.type = WriteObject(rules, i, text, metadata) ? ePdfXRefUncompressed : ePdfXRefFree;
+        written.gen = entry.type == ePdfXRefCompressed ? 0 : entry.gen;
+    }
+}
+
+bool CMetadataJob::WriteObject(Rules rules, std::int32_t i, std::vector<unsigned char>& text,
+                               const MetadataRef& metadata)
+{
+    const MetadataSettings& s = settings;
+    if (rules == Rules::Modify) {
+        if (s.setInfo && i == infoNum) {
+            WriteInfoFromProperties();
+            return true;
+        }
+        if (s.importXml && i == infoNum) {
+            WriteInfoFromXml();
+            return true;
+        }
+        if (s.importXmp && i == metadata.num) {
+            WriteXmpFromFile();
+            return true;
+        }
+    }
+    if (s.removeInfo && i == infoNum)
+        return false;
+    if (s.removeXmp && i == metadata.num)
+        return false;
+    if (s.removeXmp && i == rootNum && metadata.num != 0) {
+        const size_t key = FindBytesInBuffer(text, "/Metadata");
+        if (key < text.size()) {
+            size_t end = key + 9;
+            while (end < text.size() && text[end] != '/' && text[end] != '>')
+                ++end;
+            ReplaceBytesInBuffer(text, key, end, " ");
+        }
+    }
+    Write(text.data(), text.size());
+    return true;
+}
+
+void CMetadataJob::CopyHeader()
+{
+    std::int64_t first = 0;
+    for (size_t i = 1; i < entries->size(); ++i) {
+        const CPdfXRefEntry& entry = (*entries)[i];
+        if (entry.type == ePdfXRefUncompressed && entry.offset > 0 && (first == 0 || entry.offset < first))
+            first = entry.offset;
+    }
+    std::vector<unsigned char> header(static_cast<size_t>(first));
+    if (fseeko(inputFile, static_cast<off_t>(xref->GetStart()), SEEK_SET) != 0)
+        throw CPdfException("Input file read error");
+    header.resize(std::fread(header.data(), 1, header.size(), inputFile));
+    Write(header.data(), header.size());
+}
+
+void CMetadataJob::WriteXrefTable()
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "xref\n0 %zu%c", newEntries.size(), 13);
+    Write(line);
+    Write("0000000000 65535 f \r");
+    for (size_t k = 1; k < newEntries.size(); ++k) {
+        const CPdfXRefEntry& entry = newEntries[k];
+        std::snprintf(line, sizeof line, "%010d %05d %c \r", static_cast<int>(entry.offset), static_cast<int>(entry.gen),
+                      entry.type != ePdfXRefFree ? 'n' : 'f');
+        Write(line);
+    }
+}
+
+void CMetadataJob::WriteTrailer(std::int64_t xrefStart)
+{
+    std::string text = "trailer\n<<\n/Size " + std::to_string(newEntries.size()) + "\n";
+    text += "/Root " + std::to_string(rootNum) + " " + std::to_string(rootGen) + " R\n";
+    if (infoNum != 0 && !settings.removeInfo)
+        text += "/Info " + std::to_string(infoNum) + " " + std::to_string(infoGen) + " R\n";
+    text += ">>\nstartxref\n" + std::to_string(xrefStart) + "\n%%EOF";
+    Write(text);
+}
+
+MetadataRef CMetadataJob::FindMetadataRef()
+{
+    MetadataRef result;
+    CPdfObject catalog;
+    xref->Fetch(rootNum, rootGen, catalog);
+    if (catalog.IsDict()) {
+        CPdfObject value;
+        catalog.GetDict()->LookupNF("Metadata", value);
+        if (value.IsRef()) {
+            result.num = value.GetRefNum();
+            result.gen = value.GetRefGen();
+        }
+    }
+    return result;
+}
+
+}  // namespace metadex

@@ -1,0 +1,100 @@
+#pragma once
+// One run of the metadata engine on one PDF file: exports of the document
+// information and the XMP metadata, and the rewrite of the whole file
+// without or with changed metadata.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "reader/PdfReader.h"
+
+namespace metadex {
+
+using pdfreader::metadata::CPdfException;
+using pdfreader::metadata::CPdfFile;
+using pdfreader::metadata::CPdfXRef;
+using pdfreader::metadata::CPdfXRefEntry;
+
+struct MetadataSettings {
+    bool exportXmp = false;
+    bool exportXml = false;
+    bool importXmp = false;
+    bool importXml = false;
+    bool removeInfo = false;
+    bool removeXmp = false;
+    std::string importXmlPath, importXmpPath, exportXmlPath, exportXmpPath;
+    bool setInfo = false;
+    std::string title, author, subject, keywords, producer, created, modified, appliaction;
+};
+
+struct MetadataRef {
+    std::int32_t num = 0;
+    std::int32_t gen = 0;
+};
+
+// Document-information entries by key (compared as bytes): the value bytes.
+using InfoMap = std::map<std::string, std::string>;
+
+class CMetadataJob {
+public:
+    CMetadataJob();
+    virtual ~CMetadataJob();
+
+    // Throws CPdfException for the failures it reports.
+    void Run();
+
+    std::string inputPath;
+    std::string outputPath;
+    MetadataSettings settings;
+
+private:
+    CMetadataJob(const CMetadataJob&) = delete;
+    CMetadataJob& operator=(const CMetadataJob&) = delete;
+
+    enum class Rules { Remove, Modify };
+
+    void Rewrite(Rules rules);
+    void CopyObjects(Rules rules, const MetadataRef& metadata);
+    // Writes object i in place of its text; false when it is dropped.
+    bool WriteObject(Rules rules, std::int32_t i, std::vector<unsigned char>& text, const MetadataRef& metadata);
+    void CopyHeader();
+    void WriteXrefTable();
+    void WriteTrailer(std::int64_t xrefStart);
+    MetadataRef FindMetadataRef();
+    void OpenInputFile();
+    void OpenOutputFile();
+    std::int32_t OutputPosition();
+    void Write(const void* bytes, size_t length);
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    void CloseFiles();
+
+    // Document information (XML export and import, properties).
+    void ExportInfoXml();
+    void WriteInfoFromXml();
+    void WriteInfoFromProperties();
+    InfoMap ReadInfoMap();
+    void WriteInfoObject(const InfoMap& entries);
+    // XMP metadata.
+    void ExportXmp();
+    void WriteXmpFromFile();
+
+    FILE* inputFile = nullptr;
+    FILE* outputFile = nullptr;
+    FILE* exportFile = nullptr;
+    std::int32_t infoNum = 0, infoGen = 0;
+    std::int32_t rootNum = 0, rootGen = 0;
+    const std::vector<CPdfXRefEntry>* entries = nullptr;
+    CPdfFile reader;
+    CPdfXRef* xref = nullptr;
+    std::vector<CPdfXRefEntry> newEntries;
+};
+
+// Position of the first occurrence of pattern at or after start, or the
+// buffer's size when there is none (an empty pattern matches at start).
+size_t FindBytesInBuffer(const std::vector<unsigned char>& buffer, const std::string& pattern, size_t start = 0);
+// Replaces buffer[first, last) by replacement.
+void ReplaceBytesInBuffer(std::vector<unsigned char>& buffer, size_t first, size_t last, const std::string& replacement);
+
+}  // namespace metadex

@@ -1,0 +1,200 @@
+#include "platform/com_registrar.h"
+
+#include <cstdio>
+
+namespace win32 {
+
+namespace {
+
+// The automation marshaler that dual interfaces are entered with.
+constexpr const char* kOleAutomationProxy = "{00020424-0000-0000-C000-000000000046}";
+
+LSTATUS SetText(HKEY key, const char* name, const std::string& text)
+{
+    return RegSetValueEx(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+}
+
+bool HasSubkeys(HKEY key)
+{
+    char name[1];
+    DWORD size = sizeof name;
+    const LSTATUS status = RegEnumKeyEx(key, 0, name, &size);
+    return status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+}
+
+HRESULT RegisterKey(HKEY parent, const RegistryScriptKey& script)
+{
+    if (script.flag == RegistryScriptKey::ForceRemove) {
+        const LSTATUS removed = DeleteKeyTree(parent, script.name);
+        if (removed != ERROR_SUCCESS && removed != ERROR_FILE_NOT_FOUND)
+            return HRESULT_FROM_WIN32(removed);
+    }
+    HKEY key = nullptr;
+    LSTATUS status = RegCreateKeyEx(parent, script.name.c_str(), KEY_ALL_ACCESS, &key);
+    if (status != ERROR_SUCCESS)
+        return HRESULT_FROM_WIN32(status);
+    if (script.hasDefault)
+        status = SetText(key, nullptr, script.defaultValue);
+    for (size_t i = 0; status == ERROR_SUCCESS && i < script.values.size(); ++i)
+        status = SetText(key, script.values[i].first.c_str(), script.values[i].second);
+    HRESULT result = HRESULT_FROM_WIN32(status);
+    for (size_t i = 0; SUCCEEDED(result) && i < script.subkeys.size(); ++i)
+        result = RegisterKey(key, script.subkeys[i]);
+    RegCloseKey(key);
+    return result;
+}
+
+HRESULT UnregisterKey(HKEY parent, const RegistryScriptKey& script)
+{
+    if (script.flag == RegistryScriptKey::ForceRemove) {
+        const LSTATUS removed = DeleteKeyTree(parent, script.name);
+        return removed == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(removed);
+    }
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyEx(parent, script.name.c_str(), KEY_ALL_ACCESS, &key);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return S_OK;
+    if (status != ERROR_SUCCESS)
+        return HRESULT_FROM_WIN32(status);
+    HRESULT result = S_OK;
+    for (size_t i = 0; SUCCEEDED(result) && i < script.subkeys.size(); ++i)
+        result = UnregisterKey(key, script.subkeys[i]);
+    const bool keep = script.flag == RegistryScriptKey::NoRemove || HasSubkeys(key);
+    if (SUCCEEDED(result) && keep && script.flag != RegistryScriptKey::NoRemove) {
+        // Another program's subkeys live here: take out only our values.
+        if (script.hasDefault)
+            RegDeleteValue(key, nullptr);
+        for (const auto& value : script.values)
+            RegDeleteValue(key, value.first.c_str());
+    }
+    RegCloseKey(key);
+    if (SUCCEEDED(result) && !keep) {
+        status = RegDeleteKey(parent, script.name.c_str());
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            result = HRESULT_FROM_WIN32(status);
+    }
+    return result;
+}
+
+std::string VersionText(const TypeLibraryDesc& library)
+{
+    return std::to_string(library.majorVersion) + "." + std::to_string(library.minorVersion);
+}
+
+std::string LibraryKey(const TypeLibraryDesc& library) { return "TypeLib\\" + GuidToString(library.libid); }
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool NamesLibrary(const std::string& interfaceKey, const std::string& libid)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, (interfaceKey + "\\TypeLib").c_str(), KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    char value[64] = {};
+    DWORD size = sizeof value - 1;
+    const bool same = RegQueryValueEx(key, nullptr, nullptr, value, &size) == ERROR_SUCCESS && libid == value;
+    RegCloseKey(key);
+    return same;
+}
+
+}  // namespace
+
+LSTATUS DeleteKeyTree(HKEY parent, const std::string& subKey)
+{
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyEx(parent, subKey.c_str(), KEY_ALL_ACCESS, &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    for (;;) {
+        std::string name(256, '\0');
+        DWORD size = static_cast<DWORD>(name.size());
+        status = RegEnumKeyEx(key, 0, name.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            name.assign(size + 1, '\0');
+            size = static_cast<DWORD>(name.size());
+            status = RegEnumKeyEx(key, 0, name.data(), &size);
+        }
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        if (status == ERROR_SUCCESS) {
+            name.resize(size);
+            status = DeleteKeyTree(key, name);
+        }
+        if (status != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return status;
+        }
+    }
+    RegCloseKey(key);
+    return RegDeleteKey(parent, subKey.c_str());
+}
+
+HRESULT RunRegistryScript(HKEY root, const std::vector<RegistryScriptKey>& keys, bool doRegister)
+{
+    for (const RegistryScriptKey& key : keys) {
+        const HRESULT result = doRegister ? RegisterKey(root, key) : UnregisterKey(root, key);
+        if (FAILED(result))
+            return result;
+    }
+    return S_OK;
+}
+
+HRESULT RegisterTypeLibrary(const TypeLibraryDesc& library, const std::string& path)
+{
+    char lcid[16];
+    std::snprintf(lcid, sizeof lcid, "%x", static_cast<unsigned>(library.lcid));
+    const std::string libid = GuidToString(library.libid);
+
+    RegistryScriptKey version{VersionText(library), RegistryScriptKey::Plain, true, library.helpString, {}, {}};
+    version.subkeys.push_back({"FLAGS", RegistryScriptKey::Plain, true, "0", {}, {}});
+    version.subkeys.push_back({"HELPDIR", RegistryScriptKey::Plain, true, FolderOf(path), {}, {}});
+    RegistryScriptKey language{lcid, RegistryScriptKey::Plain, false, "", {}, {}};
+    language.subkeys.push_back({"win32", RegistryScriptKey::Plain, true, path, {}, {}});
+    version.subkeys.push_back(language);
+    RegistryScriptKey libraryKey{libid, RegistryScriptKey::Plain, false, "", {}, {version}};
+    std::vector<RegistryScriptKey> script{{"TypeLib", RegistryScriptKey::NoRemove, false, "", {}, {libraryKey}}};
+
+    RegistryScriptKey interfaces{"Interface", RegistryScriptKey::NoRemove, false, "", {}, {}};
+    for (const auto& [iid, name] : library.interfaces) {
+        RegistryScriptKey entry{GuidToString(iid), RegistryScriptKey::Plain, true, name, {}, {}};
+        entry.subkeys.push_back({"ProxyStubClsid", RegistryScriptKey::Plain, true, kOleAutomationProxy, {}, {}});
+        entry.subkeys.push_back({"ProxyStubClsid32", RegistryScriptKey::Plain, true, kOleAutomationProxy, {}, {}});
+        entry.subkeys.push_back({"TypeLib", RegistryScriptKey::Plain, true, libid, {{"Version", VersionText(library)}}, {}});
+        interfaces.subkeys.push_back(entry);
+    }
+    script.push_back(interfaces);
+    return RunRegistryScript(HKEY_CLASSES_ROOT, script, true);
+}
+
+HRESULT UnRegisterTypeLibrary(const TypeLibraryDesc& library)
+{
+    const std::string libid = GuidToString(library.libid);
+    for (const auto& entry : library.interfaces) {
+        const std::string key = "Interface\\" + GuidToString(entry.first);
+        if (NamesLibrary(key, libid)) {
+            const LSTATUS status = DeleteKeyTree(HKEY_CLASSES_ROOT, key);
+            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+                return HRESULT_FROM_WIN32(status);
+        }
+    }
+    LSTATUS status = DeleteKeyTree(HKEY_CLASSES_ROOT, LibraryKey(library) + "\\" + VersionText(library));
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return HRESULT_FROM_WIN32(status);
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, LibraryKey(library).c_str(), KEY_READ, &key) == ERROR_SUCCESS) {
+        const bool empty = !HasSubkeys(key);
+        RegCloseKey(key);
+        if (empty) {
+            status = RegDeleteKey(HKEY_CLASSES_ROOT, LibraryKey(library).c_str());
+            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+                return HRESULT_FROM_WIN32(status);
+        }
+    }
+    return S_OK;
+}
+
+}  // namespace win32
