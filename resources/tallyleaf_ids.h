@@ -70,6 +70,15 @@ enum OptionsControl {
     IDC_GRAY_ANALYSIS = 1045,
 };
 
+// Controls of the Gray/BW Analysis dialog.
+enum GrayAnalysisControl {
+    IDC_GRAY_FILE_NAME = 1007,
+    IDC_GRAY_BROWSE = 1021,
+    IDC_GRAY_PAGE_NO = 1042,
+    IDC_GRAY_ADD = 1047,
+    IDC_GRAY_VIEW = 1048,
+};
+
 // Controls of the folder chooser.
 enum FolderChooserControl {
     IDC_FOLDER_TREE = 14145,

@@ -9,6 +9,7 @@ const res::ResourceSet& TallyleafResources() {
             SplashDialogTemplate(),
             OptionsDialogTemplate(),
             FolderChooserTemplate(),
+            GrayAnalysisTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate()};
         s.accelerators = {MainAccelerators()};

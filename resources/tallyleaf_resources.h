@@ -12,6 +12,7 @@ res::DialogTemplate AboutDialogTemplate();
 res::DialogTemplate SplashDialogTemplate();
 res::DialogTemplate OptionsDialogTemplate();
 res::DialogTemplate FolderChooserTemplate();
+res::DialogTemplate GrayAnalysisTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

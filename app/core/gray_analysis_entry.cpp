@@ -1,4 +1,9 @@
 #include "app/core/gray_analysis_entry.h"
 
-// Until the Gray/BW Analysis dialog exists the button does nothing.
-void RunGrayAnalysisDialog(UserInterface&) {}
+#include "app/core/gray_analysis_dlg.h"
+
+// The file name and page number are not kept once the dialog closes.
+void RunGrayAnalysisDialog(UserInterface& ui) {
+    CGrayAnalysisDlg dialog(ui);
+    ui.RunModal(dialog);
+}

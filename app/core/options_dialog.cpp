@@ -1,29 +1,16 @@
 // The Options dialog: the settings' controls, Save/Exit, Cancel and the
 // Browse buttons.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/core/folder_chooser.h"
 #include "app/core/gray_analysis_entry.h"
+#include "app/core/integer_text.h"
 #include "app/core/options_dlg.h"
 #include "platform/user_interface.h"
 #include "resources/tallyleaf_ids.h"
 
 namespace {
-
-// An integer box's text: optional blanks, a sign, digits, nothing after.
-bool ParseInteger(const std::string& text, int& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
 
 class COptionsDlgLogic : public DialogLogic {
 public:

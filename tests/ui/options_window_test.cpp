@@ -114,3 +114,31 @@ TEST(FolderChooserWindow, WithoutAUsableInitialFolderTheTreeSelectionIsOfferedAn
         EXPECT_EQ(chosen, initial);
     }
 }
+
+TEST(OptionsWindow, GrayAnalysisButtonOpensTheGrayBwDialog) {
+    TempWorkFolder folder;
+    WxUserInterface ui(TallyleafResources());
+    COptionsDlg options;
+    bool shown = false;
+    InNextDialog([&](CTemplateDialog& dialog) {
+        wxTheApp->CallAfter([&] {
+            CTemplateDialog* gray = nullptr;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<CTemplateDialog*>(w); d && d->IsModal() && d->GetTitle() == "Gray/BW Analysis")
+                    gray = d;
+            ASSERT_NE(gray, nullptr);
+            shown = true;
+            EXPECT_EQ(Text(*gray, ids::IDC_GRAY_FILE_NAME), "");
+            EXPECT_EQ(Text(*gray, ids::IDC_GRAY_PAGE_NO), "1");
+            for (auto [id, label] : {std::pair{ids::IDC_GRAY_BROWSE, "&Browse"}, std::pair{ids::IDC_GRAY_VIEW, "&View"},
+                                     std::pair{ids::IDC_GRAY_ADD, "Add"}})
+                EXPECT_EQ(gray->Control(id)->GetLabel(), label);
+            Click(*gray, ids::IDCANCEL);
+            EXPECT_FALSE(gray->IsModal());
+        });
+        Click(dialog, ids::IDC_GRAY_ANALYSIS);
+        Click(dialog, ids::IDC_OPTIONS_CANCEL);
+    });
+    options.DoModal(ui);
+    EXPECT_TRUE(shown);
+}
