@@ -17,8 +17,6 @@ namespace {
 constexpr int kShadingSamples = 17;
 constexpr int kMaxMeshPieces = 4096;
 
-Rgb8 ToRgb8(const GfxRGB& rgb) { return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b)}; }
-
 DeviceBox Everything() { return DeviceBox{-1e30, -1e30, 1e30, 1e30}; }
 
 DeviceBox ClipBox(GfxState* state)

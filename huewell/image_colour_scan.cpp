@@ -12,8 +12,6 @@ namespace {
 // fully shown, which can only lean towards colour.
 constexpr long kMaxMaskPixels = 64L * 1024 * 1024;
 
-Rgb8 ToRgb8(const GfxRGB& rgb) { return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b)}; }
-
 bool KeyedOut(const unsigned char* px, int nComps, const int* maskColors)
 {
     for (int i = 0; i < nComps; ++i)
@@ -58,6 +56,8 @@ ImageAlpha ReadMask(Stream* str, int width, int height, int bits, const uint8_t*
 }
 
 }  // namespace
+
+Rgb8 ToRgb8(const GfxRGB& rgb) { return {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b)}; }
 
 PixelRange VisiblePixels(const double* ctm, const DeviceBox& visible, int width, int height)
 {

@@ -8,8 +8,12 @@
 
 class GfxImageColorMap;
 class Stream;
+struct GfxRGB;
 
 namespace huewell {
+
+// Poppler's colour as bytes.
+Rgb8 ToRgb8(const GfxRGB& rgb);
 
 // The pixels of an image (columns and rows, half-open) that fall inside a
 // device box; empty when none does.

@@ -1,6 +1,7 @@
 #include "page_colours.h"
 
 #include <poppler/PDFDoc.h>
+#include <poppler/Page.h>
 
 #include "colour_watch_dev.h"
 #include "document_cache.h"
@@ -22,7 +23,7 @@ PageColours JudgePage(const char* path, int page, bool collectColours)
         out.result = kHuewellUnreadableFile;
         return out;
     }
-    if (page < 1 || page > doc->getNumPages()) {
+    if (page < 1 || page > doc->getNumPages() || !doc->getPage(page)) {
         out.result = kHuewellNoSuchPage;
         return out;
     }

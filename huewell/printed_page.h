@@ -8,7 +8,7 @@ class PDFDoc;
 
 namespace huewell {
 
-// False when the page is missing or drawing it took longer than allowed.
+// False when drawing the page took longer than allowed (or it is missing).
 bool DrawPrintedPage(PDFDoc* doc, int page, OutputDev* out);
 
 }  // namespace huewell

@@ -1,7 +1,5 @@
 // The Gray/BW Analysis dialog's logic with scripted answers, over the real
 // colour library and a registry folder of its own.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 
 #include "app/core/gray_analysis_entry.h"
 #include "platform/shell_open.h"
+#include "platform/whole_file.h"
 #include "resources/tallyleaf_ids.h"
 #include "support/scripted_user_interface.h"
 #include "support/temp_registry.h"
@@ -56,10 +55,9 @@ TEST(GrayAnalysisDialog, BrowseAddAndViewWithTheirMessages)
     EXPECT_EQ(texts, (std::vector<std::string>{"Please select a pdf file to do analysis on!", "Please enter an integer.",
                                                "Error, not added - please check file"}));
     EXPECT_EQ(opened, std::vector<std::string>{pdf});
-    std::ifstream list(registry.folder() + "/PDFPageColorGray.csv", std::ios::binary);
-    std::ostringstream text;
-    text << list.rdbuf();
-    EXPECT_EQ(text.str(), "Red,Green,Blue\r\n255,0,0\r\n");
+    std::string list;
+    platform::ReadFileContents(registry.folder() + "/PDFPageColorGray.csv", list);
+    EXPECT_EQ(list, "Red,Green,Blue\r\n255,0,0\r\n");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Adding a page's colours to the gray exceptions beside the registry file.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/core/colour_analysis.h"
+#include "platform/whole_file.h"
 #include "support/temp_registry.h"
 #include "test_pdf.h"
 
@@ -14,10 +13,9 @@ namespace {
 
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    platform::ReadFileContents(path, text);
+    return text;
 }
 
 TEST(GrayList, AddedColoursCountAsGrayFromThenOn)
