@@ -39,8 +39,11 @@ public:
     virtual void SetListItems(int id, const std::vector<std::string>& items) = 0;
     virtual int GetListSelection(int id) = 0;  // -1 when none
     virtual void SetListSelection(int id, int index) = 0;
-    // Edit boxes: replace the selection (or insert at the caret).
+    // Edit boxes: replace the selection (or insert at the caret), leaving
+    // the caret after the new text.
     virtual void ReplaceSelection(int id, const std::string& text) = 0;
+    // Puts the caret at the end of an edit box's text and scrolls to it.
+    virtual void SetCaretToEnd(int /*id*/) {}
     // Shows a pop-up menu of the deliverable's resources under a control;
     // returns the chosen command id or 0.
     virtual int TrackPopupMenu(int menuId, int underControlId) = 0;

@@ -86,6 +86,20 @@ enum FolderChooserControl {
     IDC_FOLDER_EDIT = 14148,
 };
 
+// Controls and commands of the Scripting dialog.
+enum ScriptControl {
+    IDC_SCRIPT_RUN = 1000,
+    IDC_SCRIPT_EXIT = 1024,
+    IDC_SCRIPT_TEXT = 1025,
+    IDC_SCRIPT_PLACEHOLDER = 1026,
+    IDC_SCRIPT_INSERT = 1029,
+    IDC_SCRIPT_CREATE_LIST = 1033,
+    IDC_SCRIPT_END = 1036,
+    IDC_SCRIPT_START = 1037,
+    IDC_SCRIPT_FILE_MENU = 1049,  // the button that carries the File menu
+};
+enum ScriptCommand { ID_LOAD_SCRIPT = 32814, ID_SAVE_SCRIPT = 32815, ID_SAVE_SCRIPT_AS = 32816 };
+
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {
     ID_SYSCOMMAND_ABOUT = 16,

@@ -10,8 +10,9 @@ const res::ResourceSet& TallyleafResources() {
             OptionsDialogTemplate(),
             FolderChooserTemplate(),
             GrayAnalysisTemplate(),
+            ScriptingDialogTemplate(),
         };
-        s.menus = {MainMenuTemplate(), ListMenuTemplate()};
+        s.menus = {MainMenuTemplate(), ListMenuTemplate(), ScriptMenuTemplate()};
         s.accelerators = {MainAccelerators()};
         s.strings = {
             {ids::IDS_ABOUTBOX, "&About Tallyleaf..."},

@@ -13,6 +13,8 @@ res::DialogTemplate SplashDialogTemplate();
 res::DialogTemplate OptionsDialogTemplate();
 res::DialogTemplate FolderChooserTemplate();
 res::DialogTemplate GrayAnalysisTemplate();
+res::DialogTemplate ScriptingDialogTemplate();
+res::MenuTemplate ScriptMenuTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

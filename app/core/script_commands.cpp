@@ -1,6 +1,92 @@
-// The script commands on all rows or the highlighted ones.
+// The script commands on all rows or the highlighted ones: a list file of
+// the user's choice, or "Tallyleaf.sh" run by the shell.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 
-void CTallyleafCore::OnScriptAll() {}
-void CTallyleafCore::OnScriptSelectedMenu() {}
-void CTallyleafCore::OnScriptSelected() {}
+extern char** environ;
+
+namespace {
+
+const char kScriptFileName[] = "Tallyleaf.sh";
+
+// Runs the script with /bin/sh and waits for it; the window waits too.
+void RunShellScript(const std::string& path) {
+    std::string shell = "/bin/sh";
+    std::string script = path;
+    char* argv[] = {shell.data(), script.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+void CTallyleafCore::OnScriptSelectedMenu() { OnScriptSelected(); }
+
+void CTallyleafCore::OnScriptSelected() {
+    if (m_fileList.GetHighlightedCount() == 0) return;
+    RunScript(true);
+}
+
+void CTallyleafCore::OnScriptAll() { RunScript(false); }
+
+void CTallyleafCore::RunScript(bool highlightedOnly) {
+    int result = m_scriptDlg.DoModal();
+    if (result == CScriptDlg::kExit) return;
+
+    std::string name = kScriptFileName;
+    ScriptMode mode = ScriptMode::Run;
+    if (result == CScriptDlg::kCreateList) {
+        mode = ScriptMode::CreateList;
+        name.clear();
+        if (!m_ui.ChooseSaveFile("Export to list file", "All Files *.*|*.*", "TXT", name) || name.empty()) return;
+    }
+
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) {
+        m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
+        return;
+    }
+    ScriptExpander expander(m_scriptDlg.m_strScript, mode);
+    bool written = true;
+    auto write = [&](const std::string& bytes) {
+        if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+    write(expander.FixedText(m_scriptDlg.m_strStart));
+    std::string rowText;
+    if (highlightedOnly) {
+        for (int row = m_fileList.GetNextHighlighted(-1); row >= 0 && written; row = m_fileList.GetNextHighlighted(row)) {
+            rowText.clear();
+            expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
+            write(rowText);
+        }
+    } else {
+        int count = m_fileList.GetItemCount();
+        for (int row = 0; row < count && written; ++row) {
+            rowText.clear();
+            expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
+            write(rowText);
+        }
+    }
+    write(expander.FixedText(m_scriptDlg.m_strEnd));
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        // A half-written script is never run, nor reported as saved.
+        m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
+        return;
+    }
+    if (mode == ScriptMode::CreateList)
+        m_ui.MessageBox("File Saved!", "", MB_OK);
+    else
+        RunShellScript(name);
+}

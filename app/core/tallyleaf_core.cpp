@@ -3,7 +3,7 @@
 #include "app/core/xpdf_settings.h"
 #include "resources/tallyleaf_ids.h"
 
-CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_ui(ui) { m_fileList.AddListener(this); }
+CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
 
 CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 
@@ -22,7 +22,7 @@ bool CTallyleafCore::OnInitDialog() {
 
     m_optionsDlg.LoadSettings();
     m_bSettingsLoaded = true;
-    // The Scripting dialog takes its parameter file from DOSSCRIPT here.
+    m_scriptDlg.m_strParFile = m_optionsDlg.m_strDosScript;
 
     CreateXpdfSettings();
     ProcessCommandLine();
@@ -43,7 +43,7 @@ void CTallyleafCore::RunExitPath() {
     }
     m_bExitPathRan = true;
     DeleteXpdfSettings();
-    // DOSSCRIPT takes the Scripting dialog's parameter file here.
+    m_optionsDlg.m_strDosScript = m_scriptDlg.m_strParFile;  // the last one used comes back next time
     if (m_bSettingsLoaded) m_optionsDlg.SaveSettings(m_ui);
     ReleaseMetadexObject();
     EndDialog(m_nExitValue);

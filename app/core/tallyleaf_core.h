@@ -8,6 +8,7 @@
 
 #include "app/core/file_list_model.h"
 #include "app/core/options_dlg.h"
+#include "app/core/script_dlg.h"
 #include "platform/user_interface.h"
 
 class CProcessingDlg;
@@ -136,6 +137,8 @@ public:
     void OnScriptAll();
     void OnScriptSelectedMenu();
     void OnScriptSelected();
+    // Expands the script for the highlighted rows or all rows.
+    void RunScript(bool highlightedOnly);
 
     void OnWebsite();
     void OnEmailReport();
@@ -167,6 +170,7 @@ public:
     CProcessingDlg* m_pProgressDlg = nullptr;
     CScanDlg* m_pScanDlg = nullptr;
     COptionsDlg m_optionsDlg;
+    CScriptDlg m_scriptDlg;
 
     // Run flags of the option words -W, -N, -P, -R, -G, -T, -C, -h, -s.
     bool m_bExitWithWords = false;

@@ -94,7 +94,14 @@ void CTemplateDialog::OnCloseWindow(wxCloseEvent&) { Command(IDCANCEL); }
 
 std::string CTemplateDialog::GetItemText(int id) {
     wxWindow* w = Control(id);
-    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return FromWx(t->GetValue());
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+        wxString value = t->GetValue();
+        if (t->IsMultiLine()) {
+            value.Replace("\r\n", "\n");
+            value.Replace("\n", "\r\n");  // multi-line texts carry CR LF, as they always did
+        }
+        return FromWx(value);
+    }
     if (auto* c = dynamic_cast<wxComboBox*>(w)) return FromWx(c->GetValue());
     if (auto* c = dynamic_cast<wxChoice*>(w)) return FromWx(c->GetStringSelection());
     if (auto* d = dynamic_cast<wxGenericDirCtrl*>(w)) return FromWx(d->GetPath());
@@ -103,8 +110,11 @@ std::string CTemplateDialog::GetItemText(int id) {
 
 void CTemplateDialog::SetItemText(int id, const std::string& text) {
     wxWindow* w = Control(id);
-    if (auto* t = dynamic_cast<wxTextCtrl*>(w))
-        t->ChangeValue(ToWx(text));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+        wxString value = ToWx(text);
+        if (t->IsMultiLine()) value.Replace("\r\n", "\n");
+        t->ChangeValue(value);
+    }
     else if (auto* c = dynamic_cast<wxComboBox*>(w))
         c->ChangeValue(ToWx(text));
     else if (auto* s = dynamic_cast<wxStaticText*>(w))
@@ -159,7 +169,18 @@ void CTemplateDialog::SetListSelection(int id, int index) {
 }
 
 void CTemplateDialog::ReplaceSelection(int id, const std::string& text) {
-    if (auto* t = dynamic_cast<wxTextCtrl*>(Control(id))) t->WriteText(ToWx(text));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(Control(id))) {
+        wxString shown = ToWx(text);
+        shown.Replace("\r\n", "\n");  // the box keeps its own line ends
+        t->WriteText(shown);
+    }
+}
+
+void CTemplateDialog::SetCaretToEnd(int id) {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(Control(id))) {
+        t->SetInsertionPointEnd();
+        t->ShowPosition(t->GetLastPosition());
+    }
 }
 
 int CTemplateDialog::TrackPopupMenu(int menuId, int underControlId) {

@@ -35,6 +35,7 @@ public:
     int GetListSelection(int id) override;
     void SetListSelection(int id, int index) override;
     void ReplaceSelection(int id, const std::string& text) override;
+    void SetCaretToEnd(int id) override;
     int TrackPopupMenu(int menuId, int underControlId) override;
     void EndDialog(int result) override;
     void SetLinkAddress(int id, const std::string& address) override;

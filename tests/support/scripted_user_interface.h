@@ -2,6 +2,7 @@
 // dialogs run against in-memory controls, and everything shown is recorded.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -63,7 +64,25 @@ public:
     void SetListItems(int id, const std::vector<std::string>& items) override { m_lists[id] = items; }
     int GetListSelection(int id) override { return m_selection.count(id) ? m_selection[id] : -1; }
     void SetListSelection(int id, int index) override { m_selection[id] = index; }
-    void ReplaceSelection(int id, const std::string& text) override { m_texts[id] += text; }
+    // The selection of an edit box, in bytes; without one the caret is at
+    // the end of its text.
+    void Select(int id, size_t start, size_t end) { m_selections[id] = {start, end}; }
+    void ReplaceSelection(int id, const std::string& text) override {
+        std::string& current = m_texts[id];
+        auto it = m_selections.find(id);
+        size_t s = current.size(), e = current.size();
+        if (it != m_selections.end()) {
+            s = std::min(it->second.first, current.size());
+            e = std::min(std::max(it->second.second, s), current.size());
+        }
+        current = current.substr(0, s) + text + current.substr(e);
+        m_selections[id] = {s + text.size(), s + text.size()};
+    }
+    std::pair<size_t, size_t> Selection(int id) {
+        auto it = m_selections.find(id);
+        return it == m_selections.end() ? std::make_pair(m_texts[id].size(), m_texts[id].size()) : it->second;
+    }
+    void SetCaretToEnd(int id) override { m_selections[id] = {m_texts[id].size(), m_texts[id].size()}; }
     int TrackPopupMenu(int, int) override {
         if (popupAnswers.empty()) return 0;
         int a = popupAnswers.front();
@@ -85,6 +104,7 @@ private:
     std::set<int> m_disabled;
     std::map<int, std::vector<std::string>> m_lists;
     std::map<int, int> m_selection;
+    std::map<int, std::pair<size_t, size_t>> m_selections;
     bool m_ended = false;
     int m_result = IDCANCEL;
 };

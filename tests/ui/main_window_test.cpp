@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -108,5 +109,22 @@ TEST(AboutBox, ShowsBothLinksUnderlinedWithTheirAddresses) {
     EXPECT_EQ(mail->Link().m_strAddress, std::string("mailto:") + kSupportEmailAddress);
     EXPECT_TRUE(home->GetFont().GetUnderlined());
     EXPECT_TRUE(mail->GetFont().GetUnderlined());
+    dialog->Destroy();
+}
+
+TEST(ScriptingDialog, BuildsWithItsPlaceholdersAndKeepsLineEnds) {
+    WxUserInterface ui(TallyleafResources());
+    CScriptDlg logic(ui);
+    logic.m_strScript = "line1\r\nline2";
+    const res::DialogTemplate* tpl = TallyleafResources().FindDialog(ids::IDD_SCRIPTING);
+    ASSERT_NE(tpl, nullptr);
+    auto* dialog = new CTemplateDialog(nullptr, TallyleafResources(), *tpl, &logic);
+    auto* combo = dynamic_cast<wxComboBox*>(dialog->Control(ids::IDC_SCRIPT_PLACEHOLDER));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCount(), 18u);
+    EXPECT_EQ(dialog->GetItemText(ids::IDC_SCRIPT_TEXT), "line1\r\nline2");
+    combo->SetSelection(3);
+    dialog->ReplaceSelection(ids::IDC_SCRIPT_TEXT, "[FILENAME]");
+    EXPECT_EQ(dialog->GetItemText(ids::IDC_SCRIPT_TEXT), "line1\r\nline2[FILENAME]");
     dialog->Destroy();
 }

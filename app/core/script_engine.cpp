@@ -1,0 +1,214 @@
+#include "app/core/script_engine.h"
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "app/core/path_names.h"
+
+namespace {
+
+int ReadAsAtoi(const std::string& text) {
+    long long v = ReadLeadingNumber(text);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The first "[ADDINTCOUNT+" (or "-") and the number of the up to eight
+// characters after it; false when there is none.
+bool FindIntCountStep(const std::string& text, const char* prefix, int& n) {
+    size_t at = text.find(prefix);
+    if (at == std::string::npos) return false;
+    n = ReadAsAtoi(text.substr(at + 13, 8));
+    return true;
+}
+
+// Where a placeholder stands in shell code, as far as quoting goes.
+enum class Quoting { None, Double, Single };
+
+// The placeholders whose values come from the row.
+struct RowPlaceholder {
+    const char* name;
+    const char* variable;
+};
+const RowPlaceholder kRowPlaceholders[] = {
+    {"[FILETITLE]", "tlf_filetitle"},     {"[FILETITLENOEXT]", "tlf_filetitlenoext"},
+    {"[FILENAME]", "tlf_filename"},       {"[COUNT]", "tlf_count"},
+    {"[WORDCOUNT]", "tlf_wordcount"},     {"[CREATED]", "tlf_created"},
+    {"[MODIFIED]", "tlf_modified"},       {"[FILESIZE]", "tlf_filesize"},
+    {"[COLORPAGES]", "tlf_colorpages"},   {"[GRAYPAGES]", "tlf_graypages"},
+    {"[FILEPATH]", "tlf_filepath"},
+};
+
+std::string RowValue(const ScriptRowValues& row, const std::string& name) {
+    std::string title = GetFileTitle(row.path);
+    if (name == "[FILETITLE]") return title;
+    if (name == "[FILETITLENOEXT]") return ScriptExpander::FileTitleNoExt(title);
+    if (name == "[FILENAME]") return row.path;
+    if (name == "[COUNT]") return row.pages;
+    if (name == "[WORDCOUNT]") return row.words;
+    if (name == "[CREATED]") return row.created;
+    if (name == "[MODIFIED]") return row.modified;
+    if (name == "[FILESIZE]") return row.fileSize;
+    if (name == "[COLORPAGES]") return row.colourPages;
+    if (name == "[GRAYPAGES]") return row.grayPages;
+    if (name == "[FILEPATH]") return ScriptExpander::FilePath(row.path);
+    return "";
+}
+
+// A reference to a shell variable that expands to exactly its value where
+// it stands.
+std::string VariableReference(const char* variable, Quoting quoting) {
+    std::string ref = std::string("${") + variable + "}";
+    switch (quoting) {
+    case Quoting::Double: return ref;
+    case Quoting::Single: return "'\"" + ref + "\"'";
+    default: return "\"" + ref + "\"";
+    }
+}
+
+}  // namespace
+
+ScriptRowValues ScriptRowValues::FromRow(const CFileListModel& list, int row) {
+    ScriptRowValues v;
+    v.path = list.GetItemText(row, COL_FILENAME);
+    v.fileSize = list.GetItemText(row, COL_FILESIZE);
+    v.pages = list.GetItemText(row, COL_PAGES);
+    v.words = list.GetItemText(row, COL_WORDS);
+    v.created = list.GetItemText(row, COL_CREATED);
+    v.modified = list.GetItemText(row, COL_MODIFIED);
+    v.colourPages = list.GetItemText(row, COL_COLOUR_PAGES);
+    v.grayPages = list.GetItemText(row, COL_GRAY_PAGES);
+    return v;
+}
+
+ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_script(script), m_mode(mode) {
+    // A shell script takes LF line ends; the dialog's boxes give CR LF.
+    if (m_mode == ScriptMode::Run) m_script = ReplaceAll(m_script, "\r\n", "\n");
+}
+
+std::string ScriptExpander::FileTitleNoExt(const std::string& title) {
+    return title.size() > 3 ? title.substr(0, title.size() - 4) : std::string();
+}
+
+std::string ScriptExpander::FilePath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ScriptExpander::ShellQuote(const std::string& value) {
+    return "'" + ReplaceAll(value, "'", "'\\''") + "'";
+}
+
+std::string ScriptExpander::FixedText(const std::string& text) const {
+    if (text.empty()) return "";
+    return (m_mode == ScriptMode::Run ? ReplaceAll(text, "\r\n", "\n") : text) + LineEnd();
+}
+
+void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) const {
+    const bool reverse = Contains(m_script, "[REVERSE]");
+    const int m = Contains(m_script, "[INTCOUNT]") ? ReadAsAtoi(row.pages) : 1;
+
+    if (m_mode == ScriptMode::Run) {
+        // The row's values go into variables first, quoted so that nothing
+        // in a name or text is ever run.
+        for (const RowPlaceholder& p : kRowPlaceholders)
+            out += std::string(p.variable) + "=" + ShellQuote(RowValue(row, p.name)) + "\n";
+    }
+
+    long long k = reverse ? static_cast<long long>(m) - 1 : 0;
+    while ((reverse && k >= 0) || (!reverse && k < m)) {
+        const long long passStart = k;
+        std::string t = m_script;
+        if (!t.empty()) t += ' ';
+        t = ReplaceAll(t, "\\r\\n", LineEnd());
+
+        const long long intCount = k + 1;
+        int n = 0;
+        std::vector<std::string> stepTexts;
+        if (FindIntCountStep(t, "[ADDINTCOUNT+", n)) {
+            k = k + n - 1;
+            if (k >= m) k = static_cast<long long>(m) - 1;
+            stepTexts.push_back("[ADDINTCOUNT+" + std::to_string(n) + "]");
+        }
+        if (FindIntCountStep(t, "[ADDINTCOUNT-", n)) {
+            k = k - n - 1;
+            stepTexts.push_back("[ADDINTCOUNT-" + std::to_string(n) + "]");
+        }
+        for (const std::string& s : stepTexts) t = ReplaceAll(t, s, "");
+        ExpandPass(t, row, intCount, k + 1, out);
+
+        k = reverse ? k - 1 : k + 1;
+        // A pass that does not move the count on would repeat for ever.
+        if ((!reverse && k <= passStart) || (reverse && k >= passStart)) break;
+    }
+}
+
+void ScriptExpander::ExpandPass(const std::string& pass, const ScriptRowValues& row, long long intCount,
+                               long long intCountEnd, std::string& out) const {
+    // One pass over the text: what a placeholder puts in is never looked at
+    // again, so a file named "[PAGECOUNT].pdf" stays what it is.
+    struct Piece {
+        std::string text;
+        bool pageCount;
+    };
+    std::vector<Piece> pieces{{"", false}};
+    Quoting quoting = Quoting::None;
+    bool escaped = false;
+    for (size_t i = 0; i < pass.size();) {
+        if (pass[i] == '[') {
+            size_t close = pass.find(']', i);
+            std::string name = close == std::string::npos ? std::string() : pass.substr(i, close - i + 1);
+            const RowPlaceholder* rowPlaceholder = nullptr;
+            for (const RowPlaceholder& p : kRowPlaceholders)
+                if (name == p.name) rowPlaceholder = &p;
+            if (rowPlaceholder) {
+                pieces.back().text += m_mode == ScriptMode::Run ? VariableReference(rowPlaceholder->variable, quoting)
+                                                                : RowValue(row, name);
+                i = close + 1;
+                continue;
+            }
+            if (name == "[INTCOUNT]" || name == "[INTCOUNTEND]") {
+                pieces.back().text += std::to_string(name == "[INTCOUNT]" ? intCount : intCountEnd);
+                i = close + 1;
+                continue;
+            }
+            if (name == "[REVERSE]") {
+                i = close + 1;
+                continue;
+            }
+            if (name == "[PAGECOUNT]") {
+                pieces.push_back({"", true});
+                pieces.push_back({"", false});
+                i = close + 1;
+                continue;
+            }
+        }
+        char c = pass[i++];
+        pieces.back().text += c;
+        // Follow the shell's quoting, for the placeholders still to come.
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\' && quoting != Quoting::Single) {
+            escaped = true;
+        } else if (c == '\'' && quoting != Quoting::Double) {
+            quoting = quoting == Quoting::Single ? Quoting::None : Quoting::Single;
+        } else if (c == '"' && quoting != Quoting::Single) {
+            quoting = quoting == Quoting::Double ? Quoting::None : Quoting::Double;
+        }
+    }
+
+    bool hasPageCount = pieces.size() > 1;
+    int pages = hasPageCount ? ReadAsAtoi(row.pages) : 1;
+    for (int page = 1; page <= pages; ++page) {
+        for (const Piece& piece : pieces) out += piece.pageCount ? std::to_string(page) : piece.text;
+        out += LineEnd();
+    }
+}
