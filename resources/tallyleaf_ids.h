@@ -20,6 +20,7 @@ enum Template {
     IDD_OPTIONS = 139,
     IDD_SCRIPTING = 142,
     IDR_SCRIPT_MENU = 145,
+    IDD_DIVISION = 146,
     IDD_GRAYBW = 147,
     IDD_UPDATE = 220,
     IDD_FOLDER_CHOOSER = 240,
@@ -99,6 +100,12 @@ enum ScriptControl {
     IDC_SCRIPT_FILE_MENU = 1049,  // the button that carries the File menu
 };
 enum ScriptCommand { ID_LOAD_SCRIPT = 32814, ID_SAVE_SCRIPT = 32815, ID_SAVE_SCRIPT_AS = 32816 };
+
+// Controls of the Scan dialog.
+enum ScanControl { IDC_SCAN_STOP = 1009, IDC_SCAN_DIRECTORY = 1011 };
+
+// Controls of the Division dialog.
+enum DivisionControl { IDC_DIVISION_NUMBER = 1039, IDC_DIVISION_REMAINDER = 1040 };
 
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {

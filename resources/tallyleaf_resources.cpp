@@ -11,6 +11,8 @@ const res::ResourceSet& TallyleafResources() {
             FolderChooserTemplate(),
             GrayAnalysisTemplate(),
             ScriptingDialogTemplate(),
+            ScanDialogTemplate(),
+            DivisionDialogTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate(), ScriptMenuTemplate()};
         s.accelerators = {MainAccelerators()};

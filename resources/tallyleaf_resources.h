@@ -15,6 +15,8 @@ res::DialogTemplate FolderChooserTemplate();
 res::DialogTemplate GrayAnalysisTemplate();
 res::DialogTemplate ScriptingDialogTemplate();
 res::MenuTemplate ScriptMenuTemplate();
+res::DialogTemplate ScanDialogTemplate();
+res::DialogTemplate DivisionDialogTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

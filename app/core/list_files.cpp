@@ -1,8 +1,72 @@
 // Loading, appending and saving list files.
+#include "app/core/list_file_format.h"
 #include "app/core/tallyleaf_core.h"
+#include "platform/whole_file.h"
 
-void CTallyleafCore::OnLoadFileList() {}
-void CTallyleafCore::OnAppendFileList() {}
-void CTallyleafCore::OnSaveFileList() {}
-void CTallyleafCore::OnSaveFileListAs() {}
-void CTallyleafCore::ReadListFile(const std::string&) {}
+namespace {
+const char kListFilter[] = "*.lst|*.lst|All Files *.*|*.*";
+const char kListExtension[] = "LST";
+}  // namespace
+
+void CTallyleafCore::UpdateTitle() { m_ui.SetTitle("Tallyleaf v4.01  [" + m_strListFile + "]"); }
+
+void CTallyleafCore::ReadListFile(const std::string& fileName) {
+    m_strListFile = fileName;
+    UpdateTitle();  // the name shows even when the file cannot be read
+    std::vector<ListFileEntry> entries;
+    if (!ReadListFileEntries(fileName, entries)) {
+        m_ui.MessageBox(fileName, "Can't read list file.", MB_OK);
+        return;
+    }
+    LongOperation op(*this);
+    for (const ListFileEntry& entry : entries) {
+        if (ExitRequested()) break;
+        AddFileRow(entry.path, entry.use ? 1 : 0);
+    }
+    m_ui.UpdateMainWindow();
+}
+
+void CTallyleafCore::AppendListFileChosen(bool clearFirst) {
+    std::string fileName;
+    if (!m_ui.ChooseOpenFile("Open List File", kListFilter, kListExtension, fileName) || fileName.empty()) return;
+    // Only now that a file was chosen may the list go.
+    if (clearFirst) m_fileList.DeleteAllItems();  // the totals stay
+    ReadListFile(fileName);
+}
+
+void CTallyleafCore::OnLoadFileList() { AppendListFileChosen(true); }
+void CTallyleafCore::OnAppendFileList() { AppendListFileChosen(false); }
+
+void CTallyleafCore::SaveListFile() {
+    std::vector<ListFileEntry> entries;
+    for (int row = 0; row < m_fileList.GetItemCount(); ++row)
+        entries.push_back({m_fileList.GetItemText(row, COL_FILENAME), m_fileList.GetItemText(row, COL_USE) != "No"});
+    // Written whole or not at all; a failure is said so, never "Saved OK".
+    if (platform::ReplaceFileContents(m_strListFile, FormatListFile(entries)) != 0) {
+        m_ui.MessageBox(m_strListFile, "Can't write to lst file.", MB_OK);
+        return;
+    }
+    UpdateTitle();
+    m_ui.MessageBox(m_strListFile, "List File Saved OK", MB_OK);
+}
+
+void CTallyleafCore::OnSaveFileList() {
+    if (m_fileList.GetItemCount() == 0) {
+        m_ui.MessageBox("No Files to Save", "Save Error!", MB_OK);
+        return;
+    }
+    if (m_strListFile.empty()) m_strListFile = "default.lst";
+    SaveListFile();
+}
+
+void CTallyleafCore::OnSaveFileListAs() {
+    if (m_fileList.GetItemCount() == 0) {
+        m_ui.MessageBox("No Files to Save", "Save Error!", MB_OK);
+        return;
+    }
+    std::string fileName;
+    if (!m_ui.ChooseSaveFile("Save List File", kListFilter, kListExtension, fileName) || fileName.empty()) return;
+    m_strListFile = fileName;
+    UpdateTitle();
+    SaveListFile();
+}

@@ -3,7 +3,7 @@
 #include "app/core/xpdf_settings.h"
 #include "resources/tallyleaf_ids.h"
 
-CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
+CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_divisionDlg(ui), m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
 
 CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "app/core/division_dlg.h"
 #include "app/core/file_list_model.h"
 #include "app/core/options_dlg.h"
 #include "app/core/script_dlg.h"
@@ -79,13 +80,18 @@ public:
     void OnScanDirectories();
     void OnRemoveNonPdf();
     void OnDropFiles(const std::vector<std::string>& paths);
+    // Adds the folder's PDF files (and its sub-folders' with the option on)
+    // at the end of the list; shows its progress in m_pScanDlg when set.
+    void ScanDirectory(const std::string& folder);
 
     void OnLoadFileList();
     void OnAppendFileList();
     void OnSaveFileList();
     void OnSaveFileListAs();
-    // Makes the list file current and appends its rows.
-    void ReadListFile(const std::string& name);
+    // Makes the name current, shows it in the title and appends the file's
+    // entries to the list.
+    void ReadListFile(const std::string& fileName);
+    void UpdateTitle();
 
     void OnSelectAll();
     void OnClearAll();
@@ -124,6 +130,10 @@ public:
     void OnSortByParity();
     void OnSortByKeywords();
     void OnColumnClick(int column);
+    // Sorts rows low..high (-1: the last) ascending on a column; mode puts
+    // the remainder by m_nDivisor in front of the page count. False when
+    // the column does not exist or the range holds fewer than 2 rows.
+    bool SortRows(int column, bool ascending, int low, int high, bool mode);
 
     void OnCsvReport();
     void OnTextReport();
@@ -169,6 +179,7 @@ public:
     int m_nDivisor = 0;
     CProcessingDlg* m_pProgressDlg = nullptr;
     CScanDlg* m_pScanDlg = nullptr;
+    CDivisionDlg m_divisionDlg;
     COptionsDlg m_optionsDlg;
     CScriptDlg m_scriptDlg;
 
@@ -202,6 +213,15 @@ public:
     bool m_bSplashArmed = false;
 
 private:
+    // List management helpers.
+    void WalkWithScanDialog(const std::string& folder);
+    void AppendListFileChosen(bool clearFirst);
+    void SaveListFile();
+    void SetUse(bool highlightedOnly, const char* use);
+    void MoveHighlightedRow(int step);
+    void SubtractFromTotals(int row);
+    void SortWholeList(int column, bool mode);
+
     using Handler = void (CTallyleafCore::*)();
     static const std::map<int, Handler>& CommandTable();
     void EndDialog(int result);

@@ -149,6 +149,7 @@ void CTallyleafDlg::OnSubFolders(wxCommandEvent& event) {
 
 void CTallyleafDlg::OnListRightClick(wxListEvent&) {
     m_fileList->SyncSelectionToModel();
+    if (m_core.List().GetHighlightedCount() == 0) return;  // no menu without a highlighted row
     const res::MenuTemplate* menu = TallyleafResources().FindMenu(ids::IDR_LIST_MENU);
     res::MenuItem popupItem = WithoutPlainKeyHints(menu->items.front());
     std::unique_ptr<wxMenu> popup(BuildPopupMenu(popupItem));

@@ -1,0 +1,18 @@
+// The list file: one line per row, "~" in front of a row not in use, the
+// path as it stands, and CR CR LF after each line as the program has always
+// written it. Lines ending in CR CR LF, CR LF or LF read alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ListFileEntry {
+    std::string path;
+    bool use = true;
+};
+
+std::vector<ListFileEntry> ParseListFile(const std::string& bytes);
+std::string FormatListFile(const std::vector<ListFileEntry>& entries);
+
+// Reads and parses a regular file; false when it cannot be read.
+bool ReadListFileEntries(const std::string& fileName, std::vector<ListFileEntry>& entries);

@@ -1,0 +1,9 @@
+#include "app/core/pdf_name.h"
+
+#include "app/core/path_names.h"
+
+bool IsPdfName(const std::string& text) {
+    if (text.empty()) return false;
+    if (text.size() < 4) return true;
+    return EqualsNoCase(text.substr(text.size() - 4), ".pdf");
+}
