@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/core/folder_chooser.h"
 #include "app/core/folder_listing.h"
 #include "app/core/path_names.h"
 #include "app/core/pdf_name.h"
@@ -12,9 +13,6 @@
 #include "app/core/tallyleaf_core.h"
 
 namespace {
-
-// STAND-IN for the folder chooser, which is not on main yet: answers cancel.
-bool ChooseFolder(UserInterface&, const std::string&, std::string&) { return false; }
 
 bool WalkStopped(const CTallyleafCore& core) {
     return (core.m_pScanDlg && core.m_pScanDlg->IsStopped()) || core.ExitRequested();

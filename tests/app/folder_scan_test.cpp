@@ -146,3 +146,40 @@ TEST_F(FolderScanTest, RemoveNonPdfShowsTheCountUnlessAutoRemoveOrQuiet) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "0 file(s) removed from list.");
 }
+
+TEST_F(FolderScanTest, ScanCommandClearsOnRequestAndRemembersTheFolder) {
+    std::string seenInitial = "unset";
+    std::string answer = top + "/sub";
+    ui.dialogActions[ids::IDD_FOLDER_CHOOSER] = [&](ScriptedDialog& d) {
+        seenInitial = d.GetItemText(ids::IDC_FOLDER_TREE);
+        d.Type(ids::IDC_FOLDER_EDIT, answer);
+        d.Click(IDOK);
+    };
+    AddRows(COL_FILENAME, {"/old/notes.txt"});
+    core.m_lTotalPages = 5;
+    core.m_optionsDlg.m_bAutoClearBulk = 1;
+    EXPECT_TRUE(core.ExecuteCommand(ids::ID_SCAN_DIRECTORIES));
+    EXPECT_EQ(seenInitial, "");
+    EXPECT_EQ(Paths(), (std::vector<std::string>{top + "/sub/c.pdf"}));
+    EXPECT_EQ(core.m_lTotalPages, 5);  // the bulk clear leaves the totals
+    EXPECT_EQ(core.m_strLastFolder, top + "/sub");
+    EXPECT_TRUE(ui.modeless.empty());
+
+    // A folder without PDF files still empties the list; the next chooser
+    // opens on the folder chosen last.
+    fs::create_directory(dir / "empty");
+    answer = dir / "empty";
+    core.OnScanDirectories();
+    EXPECT_EQ(seenInitial, top + "/sub");
+    EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(FolderScanTest, CancelledScanStillRemovesNonPdfRowsWithAutoRemove) {
+    AddRows(COL_FILENAME, {"/a/keep.pdf", "/a/notes.txt"});
+    core.m_optionsDlg.m_bAutoRemove = 1;
+    core.OnScanDirectories();  // no dialog action: cancelled
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/a/keep.pdf"}));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.modeless.empty());
+    EXPECT_EQ(core.m_strLastFolder, "");
+}
