@@ -1,31 +1,9 @@
 #include "app/core/division_dlg.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "app/core/integer_text.h"
 #include "resources/tallyleaf_ids.h"
-
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-}  // namespace
-
-bool ParseDialogInteger(const std::string& text, int& value) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    std::string number = text.substr(begin, end - begin);
-    size_t digits = (!number.empty() && (number[0] == '+' || number[0] == '-')) ? 1 : 0;
-    if (digits == number.size()) return false;
-    for (size_t i = digits; i < number.size(); ++i)
-        if (number[i] < '0' || number[i] > '9') return false;
-    errno = 0;
-    long long parsed = std::strtoll(number.c_str(), nullptr, 10);
-    if (errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
 
 int CDivisionDlg::DoModal() { return m_ui.RunModal(*this) == IDOK ? IDOK : 0; }
 
@@ -47,7 +25,7 @@ void CDivisionDlg::OnCommand(DialogControls& dlg, int id) {
     int number = 0, remainder = 0;
     for (int box : {ids::IDC_DIVISION_NUMBER, ids::IDC_DIVISION_REMAINDER}) {
         int& value = box == ids::IDC_DIVISION_NUMBER ? number : remainder;
-        if (!ParseDialogInteger(dlg.GetItemText(box), value)) {
+        if (!ParseInteger(dlg.GetItemText(box), value)) {
             m_ui.MessageBox("Please enter an integer.", "", MB_OK | MB_ICONWARNING);
             dlg.SetFocus(box);
             return;

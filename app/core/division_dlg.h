@@ -21,7 +21,3 @@ public:
 private:
     UserInterface& m_ui;
 };
-
-// Reads a whole box's text as a 32-bit integer, blanks around it allowed;
-// false when it holds anything else or does not fit.
-bool ParseDialogInteger(const std::string& text, int& value);

@@ -1,51 +1,20 @@
-// A temporary folder and a core with scripted answers, for the tests of
+// A core with scripted answers and a temporary folder, for the tests of
 // the list's commands.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
 #include "tests/support/scripted_user_interface.h"
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/tallyleaf-list-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "tests/support/temp_dir.h"
 
 class ListCoreTest {
 protected:
     ScriptedUserInterface ui;
     CTallyleafCore core{ui};
-    TempFolder dir;
+    TempDir dir;
 
     CFileListModel& List() { return core.List(); }
 

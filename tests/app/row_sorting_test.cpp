@@ -149,19 +149,19 @@ TEST_F(RowSortingTest, DivisionDialogKeepsItsNumbersAndStaysOpenOnText) {
     bool endedAfterBadText = true;
     ui.dialogActions[ids::IDD_DIVISION] = [&](ScriptedDialog& d) {
         shown = {d.GetItemText(ids::IDC_DIVISION_NUMBER), d.GetItemText(ids::IDC_DIVISION_REMAINDER)};
-        for (const char* bad : {"", "x", "4x", "99999999999"}) {
+        for (const char* bad : {"", "x", "4x", "99999999999", "5 "}) {
             d.Type(ids::IDC_DIVISION_NUMBER, bad);
             d.Click(IDOK);
             endedAfterBadText = endedAfterBadText && d.Ended();
         }
-        d.Type(ids::IDC_DIVISION_NUMBER, " 5 ");
+        d.Type(ids::IDC_DIVISION_NUMBER, "5");
         d.Type(ids::IDC_DIVISION_REMAINDER, "-2");
         d.Click(IDOK);
     };
     EXPECT_EQ(core.m_divisionDlg.DoModal(), IDOK);
     EXPECT_EQ(shown, (Texts{"4", "1"}));  // first use: the defaults
     EXPECT_FALSE(endedAfterBadText);
-    ASSERT_EQ(ui.messages.size(), 4u);
+    ASSERT_EQ(ui.messages.size(), 5u);
     EXPECT_EQ(ui.messages[0].text, "Please enter an integer.");
     EXPECT_EQ(core.m_divisionDlg.m_nNumber, 5);
     EXPECT_EQ(core.m_divisionDlg.m_nRemainder, -2);
