@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,11 +51,6 @@ protected:
         for (int i = 0; i < core.List().GetItemCount(); ++i) names.push_back(core.List().GetItemText(i, COL_FILENAME));
         return names;
     }
-    std::vector<std::string> SortedNames() const {
-        auto names = Names();
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     ScriptedUserInterface ui;
     CTallyleafCore core{ui};
@@ -73,10 +67,10 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
         std::string pattern;
         std::vector<std::string> names;
     } cases[] = {
-        {dir / "*.pdf", {dir / "B.PDF", dir / "a.pdf"}},
-        {dir / "*.*", {dir / "B.PDF", dir / "a.pdf", dir / "c.txt"}},
+        {dir / "*.pdf", {dir / "a.pdf", dir / "B.PDF"}},
+        {dir / "*.*", {dir / "a.pdf", dir / "B.PDF", dir / "c.txt"}},
         {dir / "?.txt", {dir / "c.txt"}},
-        {dir / "*", {dir / "B.PDF", dir / "a.pdf", dir / "c.txt", dir / "noext"}},
+        {dir / "*", {dir / "a.pdf", dir / "B.PDF", dir / "c.txt", dir / "noext"}},
         {dir / "*.doc", {}},
         {dir / "nothere/*.pdf", {}},
     };
@@ -84,7 +78,7 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
         SCOPED_TRACE(c.pattern);
         core.List().DeleteAllItems();
         Run({c.pattern});
-        EXPECT_EQ(SortedNames(), c.names);
+        EXPECT_EQ(Names(), c.names);  // in name order, so that runs repeat
         for (int i = 0; i < core.List().GetItemCount(); ++i) EXPECT_EQ(core.List().GetItemText(i, COL_USE), "Yes");
     }
 
@@ -95,7 +89,7 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
     core.List().DeleteAllItems();
     Run({"*.pdf"});
     std::filesystem::current_path(previous);
-    EXPECT_EQ(SortedNames(), (std::vector<std::string>{"B.PDF", "a.pdf"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.pdf", "B.PDF"}));
 }
 
 TEST_F(CommandLineTest, FileWordsBecomeRowsInWordOrder) {

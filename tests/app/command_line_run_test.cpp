@@ -1,0 +1,71 @@
+// Command lines whose words reach the other handlers: list files,
+// clearing and the removal of non-PDF rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/command_words.h"
+#include "app/core/tallyleaf_core.h"
+#include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/temp_registry.h"
+
+namespace {
+
+class CommandLineRunTest : public ::testing::Test {
+protected:
+    ~CommandLineRunTest() override {
+        const char* none[] = {"tallyleaf"};
+        InitCommandWords(1, none);
+    }
+    void Run(const std::vector<std::string>& words) {
+        std::vector<const char*> argv = {"tallyleaf"};
+        for (const std::string& w : words) argv.push_back(w.c_str());
+        InitCommandWords(static_cast<int>(argv.size()), argv.data());
+        core.ProcessCommandLine();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < core.List().GetItemCount(); ++i)
+            names.push_back(core.List().GetItemText(i, COL_USE) + " " + core.List().GetItemText(i, COL_FILENAME));
+        return names;
+    }
+
+    TempRegistry registry;  // a count of more than two words publishes its values
+    ScriptedUserInterface ui;
+    CTallyleafCore core{ui};
+    TempDir dir;
+};
+
+TEST_F(CommandLineRunTest, WordsHoldingLstAreListFiles) {
+    TempDir::Write(dir / "my.lst", "~/x/a.pdf\r\r\n/x/b.pdf\n");
+    std::filesystem::create_directories(dir / "x.lst/files");
+    TempDir::Write(dir / "x.lst/files/a.pdf", "/y/one.pdf\n");  // read as a list because of its folder
+    Run({dir / "c.pdf", "\"" + dir / "my.lst\"", dir / "x.lst/files/a.pdf", dir / "none.lst", dir / "d.pdf"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Yes " + dir / "c.pdf", "No /x/a.pdf", "Yes /x/b.pdf",
+                                                 "Yes /y/one.pdf", "Yes " + dir / "d.pdf"}));
+    ASSERT_EQ(ui.messages.size(), 1u);  // the missing list file, and the run goes on
+    EXPECT_EQ(ui.messages[0].caption, "Can't read list file.");
+    EXPECT_EQ(core.m_strListFile, dir / "none.lst");
+}
+
+TEST_F(CommandLineRunTest, ClearKeepsTotalsAndQuietRemovalShowsNothing) {
+    core.m_lTotalPages = 7;
+    Run({dir / "a.pdf", dir / "b.txt", "-r", dir / "c.pdf", dir / "d.txt", "-s", "-f"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"Yes " + dir / "c.pdf"});
+    EXPECT_EQ(core.m_lTotalPages, 7);
+    EXPECT_TRUE(ui.messages.empty());
+
+    Run({dir / "e.txt", "-f"});  // -s stays in force
+    EXPECT_EQ(core.List().GetItemCount(), 1);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CommandLineRunTest, RemovalWithoutQuietShowsItsCount) {
+    Run({dir / "a.pdf", dir / "b.txt", "-f"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "1 file(s) removed from list.");
+}
+
+}  // namespace
