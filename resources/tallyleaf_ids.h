@@ -107,6 +107,13 @@ enum ScanControl { IDC_SCAN_STOP = 1009, IDC_SCAN_DIRECTORY = 1011 };
 // Controls of the Division dialog.
 enum DivisionControl { IDC_DIVISION_NUMBER = 1039, IDC_DIVISION_REMAINDER = 1040 };
 
+// Controls of the processing dialog 131.
+enum ProcessingControl {
+    IDC_PROCESSING_FILE = 1007,
+    IDC_PROCESSING_STOP = 1009,
+    IDC_PROCESSING_STATUS = 1042,
+};
+
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {
     ID_SYSCOMMAND_ABOUT = 16,

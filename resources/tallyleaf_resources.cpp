@@ -13,6 +13,7 @@ const res::ResourceSet& TallyleafResources() {
             ScriptingDialogTemplate(),
             ScanDialogTemplate(),
             DivisionDialogTemplate(),
+            ProcessingDialogTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate(), ScriptMenuTemplate()};
         s.accelerators = {MainAccelerators()};

@@ -17,6 +17,7 @@ res::DialogTemplate ScriptingDialogTemplate();
 res::MenuTemplate ScriptMenuTemplate();
 res::DialogTemplate ScanDialogTemplate();
 res::DialogTemplate DivisionDialogTemplate();
+res::DialogTemplate ProcessingDialogTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

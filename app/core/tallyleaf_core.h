@@ -13,6 +13,7 @@
 #include "platform/user_interface.h"
 
 class CProcessingDlg;
+class PDFDoc;
 class CScanDlg;
 
 class CTallyleafCore : public FileListListener {
@@ -156,6 +157,24 @@ public:
 
     void OnCountFilesInList();
 
+    // The count of one file: its pages, and its words when word counting is
+    // on; leaves the file's counts in g_countState. Returns the page count
+    // or a CountResult code.
+    int CountFilePages(const std::string& path);
+    // The raw scan of a file's bytes for page objects.
+    int ScanPageMarkers(const std::string& path);
+    // The run's Stop button was pressed, or the program is to end.
+    bool CountStopRequested() const;
+
+    // Side reports of a count.
+    void OpenRunSummaries();
+    void CloseRunSummaries();
+    void OpenFileReports(const std::string& path);
+    void CloseFileReports();
+    // Recounts the colour and gray pages of the file; stopByte is the run's.
+    void RunColourPass(const std::string& path, int result, bool& stopByte);
+    void WriteWordsInventoryFile(const std::string& path);
+
     // The option words, list files, patterns and file names of the
     // command line.
     void ProcessCommandLine();
@@ -203,6 +222,8 @@ public:
     std::string m_szColourSummaryName = "color_report.csv";
 
     int m_bScanSubFolders = 0;
+    // A count is running (one at a time: its state exists once).
+    bool m_bCountRunning = false;
     int m_nItemCount = 0;
 
     // True once LoadSettings ran in this start-up; only then does the exit
@@ -221,6 +242,12 @@ private:
     void MoveHighlightedRow(int step);
     void SubtractFromTotals(int row);
     void SortWholeList(int column, bool mode);
+
+    bool HasCountedRows() const;
+    // Counts one row of a run; false when the run is to end at once.
+    bool CountRow(RowId id, bool recountAll, bool& stopByte);
+    void CountWordsOfPages(PDFDoc& doc, const std::string& path, int pageCount);
+    void NoteNoTextPage(int page, bool reports);
 
     using Handler = void (CTallyleafCore::*)();
     static const std::map<int, Handler>& CommandTable();

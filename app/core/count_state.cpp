@@ -1,0 +1,4 @@
+#include "app/core/count_state.h"
+
+CountState g_countState;
+SideReports g_sideReports;

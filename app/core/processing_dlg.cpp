@@ -1,0 +1,22 @@
+#include "app/core/processing_dlg.h"
+
+#include "resources/tallyleaf_ids.h"
+
+CProcessingDlg::CProcessingDlg(UserInterface& ui) {
+    OnInitDialog();
+    m_window = ui.CreateModeless(ids::IDD_PROCESSING, [this](int id) { OnCommand(id); });
+}
+
+void CProcessingDlg::UpdateData() {
+    if (!m_window) return;
+    m_window->SetItemText(ids::IDC_PROCESSING_FILE, m_strFileText);
+    m_window->SetItemText(ids::IDC_PROCESSING_STATUS, m_strStatusText);
+}
+
+void CProcessingDlg::OnCommand(int id) {
+    // Enter presses the default button, Stop.
+    if (id == ids::IDC_PROCESSING_STOP || id == ids::IDOK) m_bStopRequested = true;
+    // Stop, Esc and closing the window end the dialog, which only hides it;
+    // the object lives on until the count deletes it.
+    if ((id == ids::IDC_PROCESSING_STOP || id == ids::IDCANCEL || id == ids::IDOK) && m_window) m_window->Hide();
+}

@@ -1,0 +1,130 @@
+// The side reports of a count: per run the no-text and colour summaries,
+// per file the words-per-page, no-text and colour reports and the words
+// inventory; and the colour pass that fills the colour reports.
+#include <cstdio>
+
+#include "app/core/colour_library_placeholder.h"
+#include "app/core/count_state.h"
+#include "app/core/csv_field.h"
+#include "app/core/path_names.h"
+#include "app/core/processing_dlg.h"
+#include "app/core/tallyleaf_core.h"
+#include "app/core/words_inventory.h"
+#include "platform/whole_file.h"
+
+namespace {
+
+void ReportOpenFailure(UserInterface& ui, const std::string& name) {
+    ui.MessageBox("Unable to open file: " + name, "Tallyleaf", MB_OK);
+}
+
+std::FILE* OpenSideReport(UserInterface& ui, const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) ReportOpenFailure(ui, name);
+    return file;
+}
+
+// Closes the report and removes it when nothing was written to it.
+void CloseSideReport(std::FILE*& file, const std::string& name) {
+    if (!file) return;
+    std::fflush(file);
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fclose(file);
+    file = nullptr;
+    if (size == 0) std::remove(name.c_str());
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+// Names of the open reports, for removing them when they stay empty.
+std::string g_wordsPerPageName, g_noTextName, g_noTextSummaryName, g_colorSummaryName;
+
+}  // namespace
+
+void CTallyleafCore::OpenRunSummaries() {
+    SideReports& files = g_sideReports;
+    if (m_optionsDlg.m_bCountColourPages && !m_optionsDlg.m_strColourReportPath.empty()) {
+        g_colorSummaryName = InFolder(m_optionsDlg.m_strColourReportPath, m_szColourSummaryName);
+        files.colorSummary = OpenSideReport(m_ui, g_colorSummaryName);
+        if (files.colorSummary) std::fputs("Filename,Color pages,Gray/BW pages\r\n", files.colorSummary);
+    }
+    if (m_optionsDlg.m_bCountWords && !m_optionsDlg.m_strWordsReportsPath.empty()) {
+        g_noTextSummaryName = InFolder(m_optionsDlg.m_strWordsReportsPath, "notext_report.txt");
+        files.noTextSummary = OpenSideReport(m_ui, g_noTextSummaryName);
+    }
+}
+
+void CTallyleafCore::CloseRunSummaries() {
+    CloseSideReport(g_sideReports.noTextSummary, g_noTextSummaryName);
+    CloseSideReport(g_sideReports.colorSummary, g_colorSummaryName);
+}
+
+void CTallyleafCore::OpenFileReports(const std::string& path) {
+    const std::string& folder = m_optionsDlg.m_strWordsReportsPath;
+    std::string title = GetFileTitle(path);
+    g_wordsPerPageName = InFolder(folder, title + "_words_per_page_report.txt");
+    g_sideReports.wordsPerPageFile = OpenSideReport(m_ui, g_wordsPerPageName);
+    g_noTextName = InFolder(folder, title + "_notext_report.txt");
+    g_sideReports.noTextFile = OpenSideReport(m_ui, g_noTextName);
+}
+
+void CTallyleafCore::CloseFileReports() {
+    CloseSideReport(g_sideReports.wordsPerPageFile, g_wordsPerPageName);
+    CloseSideReport(g_sideReports.noTextFile, g_noTextName);
+}
+
+void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& stopByte) {
+    CountState& state = g_countState;
+    SideReports& files = g_sideReports;
+    const std::string& folder = m_optionsDlg.m_strColourReportPath;
+    const bool reports = !folder.empty();
+    if (reports) {
+        files.colorFile = OpenSideReport(m_ui, InFolder(folder, GetFileTitle(path) + "_color_report.csv"));
+        if (files.colorFile) std::fputs("Page,Color,Gray/BW\r\n", files.colorFile);
+    }
+
+    state.colorPages = 0;
+    state.grayPages = 0;
+    // A Stop pressed earlier in this row still counts: start from the flag.
+    stopByte = CountStopRequested();
+    for (int page = 1; page <= result && !stopByte; ++page) {
+        if (m_pProgressDlg) {
+            char status[64];
+            std::snprintf(status, sizeof status, "Page: %d/%d color analysis", page, result);
+            m_pProgressDlg->m_strStatusText = status;
+            m_pProgressDlg->UpdateData();
+        }
+        stopByte = CountStopRequested();
+        PumpMessages();
+        int answer = PlaceholderPageColour(path, page);
+        if (answer == 1) CountUp(state.colorPages);
+        if (answer == 0) CountUp(state.grayPages);
+        if (reports && files.colorFile)
+            std::fprintf(files.colorFile, "%d,%d,%d\r\n", page, answer == 1 ? 1 : 0, answer == 0 ? 1 : 0);
+        PumpMessages();
+    }
+
+    if (reports) {
+        if (files.colorSummary)
+            std::fprintf(files.colorSummary, "%s,%d,%d\r\n", CsvField(path).c_str(), state.colorPages,
+                         state.grayPages);
+        if (files.colorFile) {
+            std::fclose(files.colorFile);
+            files.colorFile = nullptr;
+        }
+    }
+}
+
+void CTallyleafCore::WriteWordsInventoryFile(const std::string& path) {
+    std::string name = InFolder(m_optionsDlg.m_strInventoryPath, GetFileTitle(path) + "_words_inventory.csv");
+    std::string text;
+    long long total = 0;
+    for (const WordsInventory::Entry& entry : g_wordsInventory.Sorted()) {
+        text += QuotedCsvField(entry.word) + "," + std::to_string(entry.count) + "\r\n";
+        total += entry.count;
+    }
+    text += "\r\n" + QuotedCsvField("Total Count") + "," + std::to_string(total) + "\r\n";
+    // Written whole or not at all.
+    if (platform::ReplaceFileContents(name, text) != 0) ReportOpenFailure(m_ui, name);
+}
