@@ -1,0 +1,212 @@
+// Counting one file: result codes, words per page, the page limit and the
+// threshold, the raw scan, and Stop.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/core/count_state.h"
+#include "app/core/processing_dlg.h"
+#include "resources/tallyleaf_ids.h"
+#include "tests/app/count_test_support.h"
+
+using pdf_fixtures::WriteBytes;
+
+namespace {
+
+std::vector<std::vector<std::string>> Pages(int n, const std::string& line) {
+    return std::vector<std::vector<std::string>>(static_cast<size_t>(n), std::vector<std::string>{line});
+}
+
+}  // namespace
+
+TEST_F(CountTest, ResultOfEveryKindOfFile) {
+    std::string text = TextFile("text.pdf", {{"Hello World"}, {}, {"one two"}});
+    std::string zeroBytes = dir / "empty.pdf";
+    WriteBytes(zeroBytes, "");
+    std::string garbage = dir / "garbage.pdf";
+    WriteBytes(garbage, "this is not a PDF file at all\n");
+    std::filesystem::create_directory(dir / "folder.pdf");
+    std::string fifo = dir / "pipe.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+    struct Case {
+        std::string path;
+        int result;
+    } cases[] = {
+        {text, 3},
+        {TextFile("reader-only.pdf", Pages(4, "x"), "(4)"), 4},   // Poppler finds no pages, the reader 4
+        {TextFile("scan-only.pdf", Pages(2, "x"), "0"), 2},       // neither: the raw scan counts
+        {Encrypted(text, "locked.pdf", "secret"), kCountEncrypted},
+        {Encrypted(text, "open-lock.pdf", ""), 3},                // an empty user password opens
+        {zeroBytes, kCountCorrupt},                               // no raw scan after a failed open
+        {garbage, kCountCorrupt},
+        {dir / "missing.pdf", kCountReadError},
+        {dir / "folder.pdf", kCountReadError},
+        {fifo, kCountReadError},
+        {"", kCountReadError},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core.CountFilePages(c.path), c.result) << c.path;
+}
+
+TEST_F(CountTest, WordsPerPageAndPagesWithoutText) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    std::string text = TextFile("text.pdf", {{"Hello World", "second line here"}, {}, {"one two three four five"}});
+    std::string locked = Encrypted(text, "open-lock.pdf", "");
+    for (const std::string& path : {text, locked}) {
+        ASSERT_EQ(core.CountFilePages(path), 3) << path;
+        const CountState& s = g_countState;
+        EXPECT_EQ(s.words, 10);
+        EXPECT_EQ(s.characters, 10 + 14 + 19);
+        EXPECT_EQ(s.wordsList, "5,0,5");
+        EXPECT_EQ(s.noTextPages, 1);
+        EXPECT_TRUE(s.pageWithoutText);
+    }
+
+    core.m_optionsDlg.m_bCountSpaces = 1;
+    ASSERT_EQ(core.CountFilePages(TextFile("all.pdf", {{"a b"}, {"c"}})), 2);
+    EXPECT_EQ(g_countState.characters, 4);
+    EXPECT_FALSE(g_countState.pageWithoutText);
+    EXPECT_EQ(g_countState.noTextPages, 0);
+
+    // A failed file leaves the counts of the one before reset.
+    EXPECT_EQ(core.CountFilePages(dir / "missing.pdf"), kCountReadError);
+    EXPECT_EQ(g_countState.words, 0);
+    EXPECT_EQ(g_countState.wordsList, "");
+}
+
+TEST_F(CountTest, ThresholdIsInclusive) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    std::string path = TextFile("five-six.pdf", {{"a b c d e"}, {"a b c d e f"}, {}});
+    struct Case {
+        int threshold, noTextPages;
+    } cases[] = {{-1, 0}, {0, 1}, {4, 1}, {5, 2}, {6, 3}};
+    for (const Case& c : cases) {
+        core.m_optionsDlg.m_nThresholdWords = c.threshold;
+        ASSERT_EQ(core.CountFilePages(path), 3);
+        EXPECT_EQ(g_countState.noTextPages, c.noTextPages) << c.threshold;
+        EXPECT_EQ(g_countState.wordsList, "5,6,0");
+    }
+}
+
+TEST_F(CountTest, PageLimitCountsWordsOfTheFirstPagesOnly) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    std::string path = TextFile("ten.pdf", Pages(10, "two words"));
+    CProcessingDlg dialog(ui);
+    core.m_pProgressDlg = &dialog;
+    std::vector<std::string> statuses;
+    ui.onPump = [&] {
+        const std::string& s = ui.modeless.at(0)->texts[ids::IDC_PROCESSING_STATUS];
+        if (statuses.empty() || statuses.back() != s) statuses.push_back(s);
+    };
+    struct Case {
+        int limit;
+        std::string wordsList;
+    } cases[] = {{3, "2,2,2"}, {10, "2,2,2,2,2,2,2,2,2,2"}, {0, "2,2,2,2,2,2,2,2,2,2"}, {11, "2,2,2,2,2,2,2,2,2,2"}};
+    for (const Case& c : cases) {
+        core.m_optionsDlg.m_nCountNPages = c.limit;
+        EXPECT_EQ(core.CountFilePages(path), 10);
+        EXPECT_EQ(g_countState.wordsList, c.wordsList) << c.limit;
+    }
+    core.m_optionsDlg.m_nCountNPages = 3;
+    statuses.clear();
+    core.CountFilePages(path);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Page 1", "Page: 1/3 count words", "Page: 2/3 count words",
+                                                  "Page: 3/3 count words"}));
+    EXPECT_EQ(ui.modeless.at(0)->texts[ids::IDC_PROCESSING_FILE], path);
+    core.m_pProgressDlg = nullptr;
+}
+
+TEST_F(CountTest, WordsListStopsGrowingPastAThousandCharacters) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    // Each "12," adds 3 characters: at 333 entries the list holds 998, so
+    // one more append takes it to 1001 and then it stops growing.
+    ASSERT_EQ(core.CountFilePages(TextFile("long.pdf", Pages(400, "a b c d e f g h i j k l"))), 400);
+    const std::string& list = g_countState.wordsList;
+    EXPECT_EQ(list.size(), 1001u);
+    EXPECT_EQ(list.substr(0, 6), "12,12,");
+    EXPECT_EQ(g_countState.words, 400 * 12);
+}
+
+TEST_F(CountTest, StopDuringTheWordCountEndsAfterTheNextPage) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    std::string path = TextFile("ten.pdf", Pages(10, "two words"));
+    CProcessingDlg dialog(ui);
+    core.m_pProgressDlg = &dialog;
+    ui.onPump = [&] {
+        if (ui.modeless.at(0)->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/10 count words")
+            ui.modeless.at(0)->onCommand(ids::IDC_PROCESSING_STOP);
+    };
+    EXPECT_EQ(core.CountFilePages(path), 10);  // the page count is whole
+    EXPECT_EQ(g_countState.wordsList, "2,2,2");
+    EXPECT_TRUE(dialog.StopRequested());
+    EXPECT_TRUE(ui.modeless.at(0)->hidden);
+    core.m_pProgressDlg = nullptr;
+}
+
+TEST_F(CountTest, FileThatVanishesWhileCountedIsAReadError) {
+    std::string path = TextFile("going.pdf", Pages(2, "x"));
+    CProcessingDlg dialog(ui);
+    core.m_pProgressDlg = &dialog;
+    ui.onPump = [&] { std::filesystem::remove(path); };
+    EXPECT_EQ(core.CountFilePages(path), kCountReadError);
+    core.m_pProgressDlg = nullptr;
+}
+
+TEST_F(CountTest, RawScanTable) {
+    struct Case {
+        std::string bytes;
+        int count;
+    } cases[] = {
+        {"x<</Type /Page /Parent 3 0 R>>", 1},
+        {"x<</Type /Pages /Kids [3 0 R]>>", 0},
+        {"x /Type/Page /Parent", 0},
+        {"x /Type /Page\n/Parent", 0},
+        {"x\n/Type /Page \r/Type /Page <</Type /Page ", 3},
+        {"x /Type /Page /Type /Page ", 2},  // the scan goes on inside a marker
+        {"/Type /Page >>", 0},              // nothing precedes the first byte
+        {" /Type /Page >>", 0},             // the first byte is never examined
+        {"x /Type /Page", 0},               // cut by the end of the file
+        {std::string("x /Type /Pa\0e ", 14), 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir / "raw.bin";
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(core.ScanPageMarkers(path), c.count) << c.bytes;
+    }
+    EXPECT_EQ(core.ScanPageMarkers(dir / "missing.bin"), -1);
+
+    // A file larger than the scan's window: markers across its borders count.
+    std::string big(3 << 20, 'z');
+    for (size_t at = 1000; at + 20 < big.size(); at += 99991) big.replace(at, 13, " /Type /Page ");
+    big.replace((1 << 20) - 5, 13, " /Type /Page ");
+    WriteBytes(dir / "big.bin", big);
+    size_t expected = 0;
+    for (size_t p = big.find(" /Type /Page "); p != std::string::npos; p = big.find(" /Type /Page ", p + 6)) ++expected;
+    EXPECT_EQ(core.ScanPageMarkers(dir / "big.bin"), static_cast<int>(expected));
+}
+
+TEST_F(CountTest, StopDuringTheRawScan) {
+    std::string bytes(100000, '/');
+    std::string path = dir / "slashes.bin";
+    WriteBytes(path, bytes);
+    CProcessingDlg dialog(ui);
+    core.m_pProgressDlg = &dialog;
+    int pumpsAtStop = 0;
+    ui.onPump = [&] {
+        if (ui.pumps == 10) {
+            pumpsAtStop = ui.pumps;
+            ui.modeless.at(0)->onCommand(ids::IDC_PROCESSING_STOP);
+        }
+    };
+    EXPECT_EQ(core.ScanPageMarkers(path), kCountStopped);
+    EXPECT_LE(ui.pumps - pumpsAtStop, 250);
+    // A flag set before the scan stops it at once.
+    ui.onPump = nullptr;
+    int before = ui.pumps;
+    EXPECT_EQ(core.ScanPageMarkers(path), kCountStopped);
+    EXPECT_EQ(ui.pumps, before);
+    core.m_pProgressDlg = nullptr;
+}
