@@ -1,0 +1,298 @@
+// The count over the list: rows, statuses, totals, the question on a
+// second count, the exit-code value, the scripts' values, Stop, and the
+// side reports it leaves.
+#include <set>
+
+#include "app/core/command_words.h"
+#include "app/core/count_state.h"
+#include "platform/environment_file.h"
+#include "platform/registry.h"
+#include "resources/tallyleaf_ids.h"
+#include "tests/app/count_test_support.h"
+#include "tests/support/temp_registry.h"
+
+using pdf_fixtures::ReadBytes;
+using pdf_fixtures::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kNotCounted[] = "Not Counted, see Setup";
+
+void SetCommandWords(std::vector<const char*> words) {
+    words.insert(words.begin(), "/usr/bin/tallyleaf");
+    InitCommandWords(words.size() == 1 ? 1 : static_cast<int>(words.size()), words.data());
+}
+
+std::string Published(const std::string& name) {
+    using namespace win32;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSystemEnvironmentKey, KEY_READ, &key) != ERROR_SUCCESS) return "<absent>";
+    char data[256] = {};
+    DWORD size = sizeof data - 1;
+    DWORD type = REG_NONE;
+    LSTATUS status = RegQueryValueEx(key, name.c_str(), &type, data, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? std::string(data) : "<absent>";
+}
+
+}  // namespace
+
+class CountDriverTest : public CountTest {
+protected:
+    void SetUp() override { SetCommandWords({}); }
+    void TearDown() override { SetCommandWords({}); }
+
+    int AddRow(const std::string& path, bool use = true) {
+        core.AddFileRow(path, use ? 1 : 0);
+        return core.List().GetItemCount() - 1;
+    }
+    const std::string& Cell(int row, int column) { return core.List().GetItemText(row, column); }
+    std::vector<std::string> Row(int row) {
+        return {Cell(row, COL_STATUS), Cell(row, COL_PAGES), Cell(row, COL_WORDS), Cell(row, COL_WORDS_ON_EVERY_PAGE),
+                Cell(row, COL_NO_TEXT_PAGES), Cell(row, COL_WORDS_LIST), Cell(row, COL_CHARACTERS),
+                Cell(row, COL_COLOUR_PAGES), Cell(row, COL_GRAY_PAGES)};
+    }
+    int DoneBoxes() {
+        int n = 0;
+        for (const auto& m : ui.messages) n += m.text == "Done.";
+        return n;
+    }
+    // A file Poppler opens with no pages and in which nothing can find one.
+    std::string NoPagesFile() {
+        std::string pdf = pdf_fixtures::TextPdf({{"x"}}, "0");
+        for (size_t p = pdf.find("/Type /Page /"); p != std::string::npos; p = pdf.find("/Type /Page /"))
+            pdf.replace(p, 13, "/Type/Page  /");
+        std::string path = dir / "no-pages.pdf";
+        WriteBytes(path, pdf);
+        return path;
+    }
+};
+
+TEST_F(CountDriverTest, RowsGetTheirTextsStatusesAndTotals) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    core.m_optionsDlg.m_bCountColourPages = 1;
+    std::string text = TextFile("text.pdf", {{"Hello World"}, {}, {"one two"}});
+    std::string zero = dir / "zero.pdf";
+    WriteBytes(zero, "");
+    AddRow(text);
+    AddRow(Encrypted(text, "locked.pdf", "secret"));
+    AddRow(dir / "missing.pdf");
+    AddRow(zero);
+    AddRow(NoPagesFile());
+    AddRow(TextFile("unused.pdf", {{"a"}}), false);
+    AddRow(TextFile("scan.pdf", {{"a"}, {"b"}}, "0"));
+
+    core.OnCountFilesInList();
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Row(0), (V{"Done", "3", "4", "No", "1", "2,0,2", "16", "0", "0"}));
+    EXPECT_EQ(Row(1), (V{"Encrypted", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(Row(2), (V{"Read Error", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(Row(3), (V{"Corrupt", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(Row(4), (V{"Done", "0", "0", "Yes", "0", "", "0", "0", "0"}));
+    EXPECT_EQ(Row(5), (V{"Ready.", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(Row(6), (V{"Done", "2", "0", "Yes", "0", "", "0", "0", "0"}));  // words only after Poppler's count
+    EXPECT_EQ(core.m_lTotalPages, 5);
+    EXPECT_EQ(ui.totalsTip, "Total pages: 5\r\nTotal color pages: 0\r\nTotal BW Gray pages: 0");
+    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_TRUE(ui.modeless.empty());  // the processing window is gone
+    EXPECT_EQ(core.m_pProgressDlg, nullptr);
+
+    // Without word or colour counting those columns say so.
+    core.m_optionsDlg.m_bCountWords = 0;
+    core.m_optionsDlg.m_bCountColourPages = 0;
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(Row(0), (V{"Done", "3", kNotCounted, kNotCounted, kNotCounted, "", "0", kNotCounted, kNotCounted}));
+    EXPECT_EQ(Row(1), (V{"Encrypted", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(core.m_lTotalPages, 5);
+}
+
+TEST_F(CountDriverTest, QuestionOnASecondCount) {
+    std::string a = TextFile("a.pdf", {{"x"}, {"y"}});
+    AddRow(a);
+    AddRow(TextFile("b.pdf", {{"x"}}));
+    core.OnCountFilesInList();
+    ASSERT_EQ(core.m_lTotalPages, 3);
+    EXPECT_TRUE(ui.messages.size() == 1 && ui.messages[0].text == "Done.");
+
+    // Cancel: nothing at all happens.
+    ui.messages.clear();
+    core.List().SetItemText(1, COL_PAGES, "");
+    core.List().SetItemText(1, COL_STATUS, "Ready.");
+    ui.answers.push_back(IDCANCEL);
+    core.OnCountFilesInList();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Previous page count has been run, do you wish to process all again ?");
+    EXPECT_EQ(ui.messages[0].caption, "Processing");
+    EXPECT_EQ(ui.messages[0].style & 0xF, static_cast<unsigned>(MB_YESNOCANCEL));
+    EXPECT_EQ(Cell(1, COL_STATUS), "Ready.");
+    EXPECT_EQ(core.m_lTotalPages, 3);
+
+    // No: counted rows are skipped and the totals run on.
+    ui.answers.push_back(IDNO);
+    core.OnCountFilesInList();
+    EXPECT_EQ(Cell(1, COL_PAGES), "1");
+    EXPECT_EQ(core.m_lTotalPages, 4);
+
+    // Yes: everything again, from zero.
+    WriteBytes(a, pdf_fixtures::TextPdf({{"x"}, {"y"}, {"z"}}));
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(Cell(0, COL_PAGES), "3");
+    EXPECT_EQ(core.m_lTotalPages, 4);
+
+    // Only used rows with a count ask.
+    core.List().SetItemText(0, COL_USE, "No");
+    core.List().SetItemText(1, COL_USE, "No");
+    ui.messages.clear();
+    core.OnCountFilesInList();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Done.");
+    EXPECT_EQ(core.m_lTotalPages, 0);
+}
+
+TEST_F(CountDriverTest, ExitValueIsTheLastCountedFilesAndLastOptionWins) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    AddRow(TextFile("a.pdf", {{"one two three"}, {}, {"x"}}));
+    AddRow(TextFile("b.pdf", {{"a b"}, {}}));
+    struct Case {
+        bool w, n, p, r, g;
+        int value;
+    } cases[] = {
+        {true, false, false, false, false, 2},  // words of b
+        {false, true, false, false, false, 1},  // its pages without text
+        {true, true, true, false, false, 2},    // -P after -W and -N: b's pages
+        {true, false, true, false, true, 0},    // -G last
+        {false, false, false, false, false, 77},
+    };
+    for (const Case& c : cases) {
+        core.m_bExitWithWords = c.w;
+        core.m_bExitWithNoTextPages = c.n;
+        core.m_bExitWithPages = c.p;
+        core.m_bExitWithColourPages = c.r;
+        core.m_bExitWithGrayPages = c.g;
+        core.m_nExitValue = 77;
+        ui.answers.push_back(IDYES);
+        core.OnCountFilesInList();
+        EXPECT_EQ(core.m_nExitValue, c.value);
+    }
+    // A failed last file sets its code.
+    AddRow(dir / "missing.pdf");
+    core.m_bExitWithPages = true;
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(core.m_nExitValue, kCountReadError);
+}
+
+TEST_F(CountDriverTest, ScriptValuesArePublishedOnlyAboveTwoWords) {
+    TempRegistry registry;
+    core.m_optionsDlg.m_bCountWords = 1;
+    AddRow(TextFile("a.pdf", {{"one two three"}, {}}));
+    SetCommandWords({"-p"});
+    core.OnCountFilesInList();
+    EXPECT_EQ(Published("TLFPAGECOUNT"), "<absent>");
+    EXPECT_EQ(DoneBoxes(), 0);  // started with arguments
+
+    SetCommandWords({"-p", "-q"});
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(Published("TLFPAGECOUNT"), "2");
+    EXPECT_EQ(Published("TLFWORDCOUNT"), "3");
+    EXPECT_EQ(Published("TLFNOPAGETEXTCOUNT"), "1");
+    EXPECT_EQ(Published("TLFGRAYCOUNT"), kNotCounted);
+    EXPECT_EQ(Published("TLFCOLORCOUNT"), kNotCounted);
+    std::string sourced = ReadBytes(win32::EnvironmentFilePath());
+    EXPECT_NE(sourced.find("TLFPAGECOUNT='2'"), std::string::npos) << sourced;
+
+    AddRow(dir / "missing.pdf");
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(Published("TLFPAGECOUNT"), "-1");  // the last file's texts, as built
+}
+
+TEST_F(CountDriverTest, StopEndsTheRunAfterTheNextSampledRow) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        AddRow(TextFile(name, std::vector<std::vector<std::string>>(5, {"two words"})));
+    ui.onPump = [&] {
+        if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/5 count words" &&
+            Cell(0, COL_STATUS) == "Processing")
+            ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+    };
+    core.OnCountFilesInList();
+    EXPECT_EQ(Cell(0, COL_WORDS_LIST), "2,2,2");
+    EXPECT_EQ(Cell(1, COL_WORDS_LIST), "2");  // sampled at its start, counted, its loop stops at once
+    EXPECT_EQ(Cell(1, COL_PAGES), "5");
+    EXPECT_EQ(Cell(2, COL_STATUS), "Ready.");
+    EXPECT_EQ(core.m_lTotalPages, 10);
+    EXPECT_EQ(DoneBoxes(), 1);
+}
+
+TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    core.m_optionsDlg.m_strWordsReportsPath = dir.Path();
+    // Poppler and the reader find no pages; the raw scan meets many '/'.
+    AddRow(TextFile("slow.pdf", {{std::string(20000, '/')}}, "0"));
+    AddRow(TextFile("b.pdf", {{"x"}}));
+    ui.onPump = [&] {
+        if (ui.pumps == 50 && !ui.modeless.empty()) ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+    };
+    core.OnCountFilesInList();
+    EXPECT_EQ(Cell(0, COL_STATUS), "Processing");
+    EXPECT_EQ(Cell(1, COL_STATUS), "Ready.");
+    EXPECT_EQ(core.m_lTotalPages, 0);
+    EXPECT_TRUE(ui.modeless.empty());
+    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_FALSE(fs::exists(dir / "slow.pdf_words_per_page_report.txt"));
+    EXPECT_FALSE(fs::exists(dir / "notext_report.txt"));  // closed, and empty
+}
+
+TEST_F(CountDriverTest, RowDeletedDuringItsCountIsSkipped) {
+    AddRow(TextFile("a.pdf", {{"x"}}));
+    AddRow(TextFile("b.pdf", {{"x"}, {"y"}}));
+    AddRow(TextFile("c.pdf", {{"x"}, {"y"}, {"z"}}));
+    ui.onPump = [&] {
+        int row = core.List().GetItemCount() > 1 ? 1 : -1;
+        if (row >= 0 && Cell(row, COL_STATUS) == "Processing" && Cell(row, COL_FILENAME) == dir / "b.pdf")
+            core.List().DeleteItem(row);
+    };
+    core.OnCountFilesInList();
+    ASSERT_EQ(core.List().GetItemCount(), 2);
+    EXPECT_EQ(Cell(0, COL_PAGES), "1");
+    EXPECT_EQ(Cell(1, COL_PAGES), "3");
+    EXPECT_EQ(core.m_lTotalPages, 4);
+}
+
+TEST_F(CountDriverTest, NoProcessingWindowWithOptionH) {
+    core.m_bNoProgressDialog = true;
+    AddRow(TextFile("a.pdf", {{"x"}}));
+    std::set<int> templates;
+    ui.onPump = [&] {
+        for (auto* m : ui.modeless) templates.insert(m->templateId);
+    };
+    core.OnCountFilesInList();
+    EXPECT_TRUE(templates.empty());
+    EXPECT_EQ(Cell(0, COL_PAGES), "1");
+
+    core.m_bNoProgressDialog = false;
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(templates, std::set<int>{ids::IDD_PROCESSING});
+}
+
+TEST_F(CountDriverTest, SecondCountWhileOneRunsIsRefused) {
+    AddRow(TextFile("a.pdf", {{"x"}}));
+    AddRow(TextFile("b.pdf", {{"x"}}));
+    int nested = 0;
+    ui.onPump = [&] {
+        if (nested++ == 0) {
+            EXPECT_FALSE(core.ExecuteCommand(ids::IDC_COUNT_BUTTON));
+            core.OnCountFilesInList();  // returns at once
+        }
+    };
+    core.OnCountFilesInList();
+    EXPECT_EQ(DoneBoxes(), 1);
+    EXPECT_EQ(core.m_lTotalPages, 2);
+}

@@ -1,0 +1,104 @@
+// The files a count leaves beside the list: per-file words-per-page,
+// no-text, colour and inventory reports, and the run's summaries.
+#include "app/core/command_words.h"
+#include "tests/app/count_test_support.h"
+
+using pdf_fixtures::ReadBytes;
+namespace fs = std::filesystem;
+
+class SideReportsTest : public CountTest {
+protected:
+    void SetUp() override {
+        const char* none[] = {"/usr/bin/tallyleaf"};
+        InitCommandWords(1, none);
+        fs::create_directory(dir / "words");
+        fs::create_directory(dir / "colour");
+        fs::create_directory(dir / "inventory");
+        COptionsDlg& o = core.m_optionsDlg;
+        o.m_bCountWords = 1;
+        o.m_strWordsReportsPath = dir / "words";
+        o.m_bCountColourPages = 1;
+        o.m_strColourReportPath = dir / "colour";
+        o.m_strInventoryPath = dir / "inventory";
+    }
+    std::vector<std::string> UnableMessages() {
+        std::vector<std::string> texts;
+        for (const auto& m : ui.messages)
+            if (m.text != "Done.") texts.push_back(m.text);
+        return texts;
+    }
+};
+
+TEST_F(SideReportsTest, FilesOfARunByteForByte) {
+    std::string text = TextFile("text.pdf", {{"Hello World", "beta Alpha alpha beta"}, {}, {"one two"}});
+    std::string full = TextFile("full.pdf", {{"a b"}, {"c"}});
+    std::string locked = Encrypted(text, "locked.pdf", "secret");
+    for (const std::string& p : {text, full, locked}) core.AddFileRow(p, 1);
+
+    core.OnCountFilesInList();
+    EXPECT_TRUE(UnableMessages().empty());
+
+    const std::string w = dir / "words/", c = dir / "colour/", i = dir / "inventory/";
+    EXPECT_EQ(ReadBytes(w + "notext_report.txt"), text + ",2\r\n" + full + "\r\n");
+    EXPECT_EQ(ReadBytes(w + "text.pdf_words_per_page_report.txt"), "1,6\r\n2,0\r\n3,2\r\n");
+    EXPECT_EQ(ReadBytes(w + "text.pdf_notext_report.txt"), "2");
+    EXPECT_EQ(ReadBytes(w + "full.pdf_words_per_page_report.txt"), "1,2\r\n2,1\r\n");
+    EXPECT_FALSE(fs::exists(w + "full.pdf_notext_report.txt"));  // empty, removed
+    EXPECT_FALSE(fs::exists(w + "locked.pdf_words_per_page_report.txt"));
+    EXPECT_FALSE(fs::exists(w + "locked.pdf_notext_report.txt"));
+
+    // The colour library is not there: every page is neither.
+    EXPECT_EQ(ReadBytes(c + "color_report.csv"), "Filename,Color pages,Gray/BW pages\r\n" + text + ",0,0\r\n" + full +
+                                                      ",0,0\r\n" + locked + ",0,0\r\n");
+    EXPECT_EQ(ReadBytes(c + "text.pdf_color_report.csv"), "Page,Color,Gray/BW\r\n1,0,0\r\n2,0,0\r\n3,0,0\r\n");
+    EXPECT_EQ(ReadBytes(c + "locked.pdf_color_report.csv"), "Page,Color,Gray/BW\r\n");
+
+    EXPECT_EQ(ReadBytes(i + "text.pdf_words_inventory.csv"),
+              "\"Alpha\",1\r\n\"Hello\",1\r\n\"World\",1\r\n\"alpha\",1\r\n\"beta\",2\r\n\"one\",1\r\n\"two\",1\r\n"
+              "\r\n\"Total Count\",8\r\n");
+    EXPECT_EQ(ReadBytes(i + "locked.pdf_words_inventory.csv"), "\r\n\"Total Count\",0\r\n");
+}
+
+TEST_F(SideReportsTest, QuotesAndCommasInCsvFields) {
+    std::string odd = TextFile("a,\"b\".pdf", {{"say \\(hi\\) \"q\" x,y"}});
+    core.AddFileRow(odd, 1);
+    core.m_optionsDlg.m_bFilter = 1;
+    core.OnCountFilesInList();
+    std::string quotedPath = "\"" + dir.Path() + "/a,\"\"b\"\".pdf\"";
+    EXPECT_EQ(ReadBytes(dir / "colour/color_report.csv"),
+              "Filename,Color pages,Gray/BW pages\r\n" + quotedPath + ",0,0\r\n");
+    // With the filter on, "(hi)" and "\"q\"" lose their last character.
+    EXPECT_EQ(ReadBytes(dir / "inventory/a,\"b\".pdf_words_inventory.csv"),
+              "\"\"\"q\",1\r\n\"(hi\",1\r\n\"say\",1\r\n\"x,y\",1\r\n\r\n\"Total Count\",4\r\n");
+}
+
+TEST_F(SideReportsTest, RunsWithoutWordsOrReportFolders) {
+    // No word counting: no no-text summary; colour counted without a folder:
+    // counts shown, no colour files.
+    core.m_optionsDlg.m_bCountWords = 0;
+    core.m_optionsDlg.m_strColourReportPath.clear();
+    core.AddFileRow(TextFile("a.pdf", {{"x"}}), 1);
+    core.OnCountFilesInList();
+    EXPECT_TRUE(fs::is_empty(dir / "words"));
+    EXPECT_TRUE(fs::is_empty(dir / "colour"));
+    EXPECT_TRUE(fs::is_empty(dir / "inventory"));
+    EXPECT_EQ(core.List().GetItemText(0, COL_COLOUR_PAGES), "0");
+}
+
+TEST_F(SideReportsTest, FolderThatCannotBeWrittenGivesOneMessagePerFile) {
+    const std::string nowhere = dir / "missing";
+    core.m_optionsDlg.m_strWordsReportsPath = nowhere;
+    core.m_optionsDlg.m_strColourReportPath = nowhere;
+    core.m_optionsDlg.m_strInventoryPath = nowhere;
+    core.AddFileRow(TextFile("a.pdf", {{"x"}}), 1);
+    core.AddFileRow(TextFile("b.pdf", {{"y"}}), 1);
+    core.OnCountFilesInList();
+    const std::string u = "Unable to open file: " + nowhere + "/";
+    std::vector<std::string> expected = {u + "color_report.csv", u + "notext_report.txt"};
+    for (const char* t : {"a.pdf", "b.pdf"})
+        for (const char* suffix : {"_words_per_page_report.txt", "_notext_report.txt", "_color_report.csv",
+                                   "_words_inventory.csv"})
+            expected.push_back(u + t + suffix);
+    EXPECT_EQ(UnableMessages(), expected);
+    EXPECT_EQ(core.List().GetItemText(1, COL_PAGES), "1");  // the count went on
+}
