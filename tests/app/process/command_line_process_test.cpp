@@ -119,7 +119,7 @@ protected:
 };
 
 // Needs the count driver: -p is still a stub on this branch.
-TEST_F(CommandLineProcessTest, DISABLED_UnattendedCountReportMatchesQpdf) {
+TEST_F(CommandLineProcessTest, UnattendedCountReportMatchesQpdf) {
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 1}, {"b b.pdf", 7}, {"c.pdf", 3}, {"d.pdf", 300}});
     fs::create_directory(dir / "out");
     std::vector<std::string> args = {TALLYLEAF_BINARY};
@@ -151,7 +151,7 @@ TEST_F(CommandLineProcessTest, DISABLED_UnattendedCountReportMatchesQpdf) {
 }
 
 // Needs the count driver: -p is still a stub on this branch.
-TEST_F(CommandLineProcessTest, DISABLED_ExitCodeFollowsTheWordOrder) {
+TEST_F(CommandLineProcessTest, ExitCodeFollowsTheWordOrder) {
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 5}});
     EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false).exitStatus, 5);
     // -P after the count has no effect on it.
