@@ -3,7 +3,7 @@
 // inventory; and the colour pass that fills the colour reports.
 #include <cstdio>
 
-#include "app/core/colour_library_placeholder.h"
+#include "app/core/colour_analysis.h"
 #include "app/core/count_state.h"
 #include "app/core/csv_field.h"
 #include "app/core/path_names.h"
@@ -97,11 +97,12 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
         }
         stopByte = CountStopRequested();
         PumpMessages();
-        int answer = PlaceholderPageColour(path, page);
-        if (answer == 1) CountUp(state.colorPages);
-        if (answer == 0) CountUp(state.grayPages);
+        PageColour colour = PageColourOf(AnalysePageColour(path, page));
+        if (colour == PageColour::Colour) CountUp(state.colorPages);
+        if (colour == PageColour::Gray) CountUp(state.grayPages);
         if (reports && files.colorFile)
-            std::fprintf(files.colorFile, "%d,%d,%d\r\n", page, answer == 1 ? 1 : 0, answer == 0 ? 1 : 0);
+            std::fprintf(files.colorFile, "%d,%d,%d\r\n", page, colour == PageColour::Colour ? 1 : 0,
+                         colour == PageColour::Gray ? 1 : 0);
         PumpMessages();
     }
 

@@ -86,7 +86,7 @@ TEST_F(CountDriverTest, RowsGetTheirTextsStatusesAndTotals) {
     core.OnCountFilesInList();
 
     using V = std::vector<std::string>;
-    EXPECT_EQ(Row(0), (V{"Done", "3", "4", "No", "1", "2,0,2", "16", "0", "0"}));
+    EXPECT_EQ(Row(0), (V{"Done", "3", "4", "No", "1", "2,0,2", "16", "0", "3"}));
     EXPECT_EQ(Row(1), (V{"Encrypted", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(Row(2), (V{"Read Error", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(Row(3), (V{"Corrupt", "", "", "", "", "", "", "", ""}));
@@ -94,7 +94,7 @@ TEST_F(CountDriverTest, RowsGetTheirTextsStatusesAndTotals) {
     EXPECT_EQ(Row(5), (V{"Ready.", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(Row(6), (V{"Done", "2", "0", "Yes", "0", "", "0", "0", "0"}));  // words only after Poppler's count
     EXPECT_EQ(core.m_lTotalPages, 5);
-    EXPECT_EQ(ui.totalsTip, "Total pages: 5\r\nTotal color pages: 0\r\nTotal BW Gray pages: 0");
+    EXPECT_EQ(ui.totalsTip, "Total pages: 5\r\nTotal color pages: 0\r\nTotal BW Gray pages: 3");
     EXPECT_EQ(DoneBoxes(), 1);
     EXPECT_TRUE(ui.modeless.empty());  // the processing window is gone
     EXPECT_EQ(core.m_pProgressDlg, nullptr);
