@@ -17,16 +17,12 @@ using pdfreader::metadata::FindBytes;
 using pdfreader::metadata::ReadRawObjectText;
 using pdfreader::metadata::WriteToStdout;
 
-namespace {
-
 bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat first, second;
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
-
-}  // namespace
 
 size_t FindBytesInBuffer(const std::vector<unsigned char>& buffer, const std::string& pattern, size_t start)
 {
@@ -83,6 +79,10 @@ void CMetadataJob::Run()
         if (s.removeInfo || s.removeXmp)
             Rewrite(Rules::Remove);
     } else if (s.importXml || s.importXmp || s.setInfo) {
+        // Written into an encrypted file, the new texts would be read as
+        // encrypted ones.
+        if (IsEncrypted())
+            throw CPdfException("PDF file is encrypted");
         Rewrite(Rules::Modify);
     } else if (s.removeInfo || s.removeXmp) {
         Rewrite(Rules::Remove);
@@ -91,9 +91,18 @@ void CMetadataJob::Run()
 
 void CMetadataJob::OpenInputFile()
 {
+    if (inputFile)
+        return;
     inputFile = std::fopen(inputPath.c_str(), "rb");
     if (!inputFile)
         throw CPdfException("Input file open error");
+}
+
+std::string CMetadataJob::RawText(std::int32_t num)
+{
+    OpenInputFile();
+    const std::vector<unsigned char> text = ReadRawObjectText(inputFile, num, xref, *entries);
+    return std::string(text.begin(), text.end());
 }
 
 void CMetadataJob::OpenOutputFile()
@@ -126,12 +135,23 @@ std::int32_t CMetadataJob::OutputPosition()
 void CMetadataJob::Rewrite(Rules rules)
 {
     OpenInputFile();
+    if (IsEncrypted()) {
+        // Objects taken out of object streams would lose the encryption
+        // their strings need; the file's own objects keep theirs.
+        for (const CPdfXRefEntry& entry : *entries)
+            if (entry.type == ePdfXRefCompressed)
+                throw CPdfException("PDF file is encrypted");
+        encryptionEntries = EncryptionEntries();
+    }
     newEntries.assign(entries->size(), CPdfXRefEntry{0, 0, ePdfXRefFree});
     OpenOutputFile();
     WriteToStdout((", output file: " + outputPath).c_str());
     CopyHeader();
-    const MetadataRef metadata = FindMetadataRef();
+    MetadataRef metadata = FindMetadataRef();
+    PlanMissingObjects(rules, metadata);
     CopyObjects(rules, metadata);
+    if (rules == Rules::Modify)
+        WriteMissingObjects(metadata);
 
     const std::int64_t xrefStart = OutputPosition();
     WriteXrefTable();
@@ -143,6 +163,49 @@ void CMetadataJob::Rewrite(Rules rules)
         throw CPdfException("Output file write error");
 }
 
+std::int32_t CMetadataJob::AddEntry()
+{
+    newEntries.push_back(CPdfXRefEntry{0, 0, ePdfXRefFree});
+    return static_cast<std::int32_t>(newEntries.size() - 1);
+}
+
+void CMetadataJob::MarkWritten(std::int32_t num, std::int32_t gen, std::int32_t offset)
+{
+    newEntries[static_cast<size_t>(num)] = CPdfXRefEntry{offset, gen, ePdfXRefUncompressed};
+}
+
+void CMetadataJob::PlanMissingObjects(Rules rules, MetadataRef& metadata)
+{
+    if (rules != Rules::Modify)
+        return;
+    if ((settings.setInfo || settings.importXml) && infoNum == 0) {
+        infoNum = AddEntry();
+        infoGen = 0;
+    }
+    if (settings.importXmp && metadata.num == 0) {
+        metadata.num = addedMetadataNum = AddEntry();
+        metadata.gen = 0;
+    }
+}
+
+void CMetadataJob::WriteMissingObjects(const MetadataRef& metadata)
+{
+    if ((settings.setInfo || settings.importXml) && !infoWritten && infoNum > 0 &&
+        static_cast<size_t>(infoNum) < newEntries.size()) {
+        const std::int32_t offset = OutputPosition();
+        if (settings.setInfo)
+            WriteInfoFromProperties();
+        else
+            WriteInfoFromXml();
+        MarkWritten(infoNum, infoGen, offset);
+    }
+    if (settings.importXmp && !xmpWritten && metadata.num > 0 && static_cast<size_t>(metadata.num) < newEntries.size()) {
+        const std::int32_t offset = OutputPosition();
+        WriteXmpFromFile(metadata);
+        MarkWritten(metadata.num, metadata.gen, offset);
+    }
+}
+
 void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
 {
     const auto count = static_cast<std::int32_t>(entries->size());
@@ -150,10 +213,9 @@ void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
         const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(i)];
         if (entry.type == ePdfXRefFree)
             continue;
-        std::vector<unsigned char> text = ReadRawObjectText(inputFile, i, xref, *entries);
-        if (text.empty())
-            continue;
-        if (FindBytes(text.data(), 0, static_cast<std::int64_t>(text.size()), "ObjStm", 6) != 0)
+        bool isObjectStream = false;
+        std::vector<unsigned char> text = ObjectText(i, isObjectStream);
+        if (text.empty() || isObjectStream)
             continue;
         CPdfXRefEntry& written = newEntries[static_cast<size_t>(i)];
         written.offset = OutputPosition();
@@ -169,22 +231,29 @@ bool CMetadataJob::WriteObject(Rules rules, std::int32_t i, std::vector<unsigned
     if (rules == Rules::Modify) {
         if (s.setInfo && i == infoNum) {
             WriteInfoFromProperties();
-            return true;
+            return infoWritten = true;
         }
         if (s.importXml && i == infoNum) {
             WriteInfoFromXml();
-            return true;
+            return infoWritten = true;
         }
         if (s.importXmp && i == metadata.num) {
-            WriteXmpFromFile();
-            return true;
+            WriteXmpFromFile(metadata);
+            return xmpWritten = true;
+        }
+        if (addedMetadataNum != 0 && i == rootNum) {
+            const size_t open = FindBytesInBuffer(text, "<<");
+            if (open < text.size())
+                ReplaceBytesInBuffer(text, open + 2, open + 2, " /Metadata " + std::to_string(addedMetadataNum) + " 0 R");
         }
     }
     if (s.removeInfo && i == infoNum)
         return false;
     if (s.removeXmp && i == metadata.num)
         return false;
-    if (s.removeXmp && i == rootNum && metadata.num != 0) {
+    // An imported metadata object keeps the catalog's reference to it.
+    const bool importsXmp = rules == Rules::Modify && s.importXmp;
+    if (s.removeXmp && !importsXmp && i == rootNum && metadata.num != 0) {
         const size_t key = FindBytesInBuffer(text, "/Metadata");
         if (key < text.size()) {
             size_t end = key + 9;
@@ -230,8 +299,9 @@ void CMetadataJob::WriteTrailer(std::int64_t xrefStart)
 {
     std::string text = "trailer\n<<\n/Size " + std::to_string(newEntries.size()) + "\n";
     text += "/Root " + std::to_string(rootNum) + " " + std::to_string(rootGen) + " R\n";
-    if (infoNum != 0 && !settings.removeInfo)
+    if (infoNum != 0 && (!settings.removeInfo || infoWritten))
         text += "/Info " + std::to_string(infoNum) + " " + std::to_string(infoGen) + " R\n";
+    text += encryptionEntries;
     text += ">>\nstartxref\n" + std::to_string(xrefStart) + "\n%%EOF";
     Write(text);
 }

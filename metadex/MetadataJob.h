@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "metadex/RawDictionary.h"
 #include "reader/PdfReader.h"
 
 namespace metadex {
@@ -34,8 +35,8 @@ struct MetadataRef {
     std::int32_t gen = 0;
 };
 
-// Document-information entries by key (compared as bytes): the value bytes.
-using InfoMap = std::map<std::string, std::string>;
+// Document-information entries by key (compared as bytes).
+using InfoMap = std::map<std::string, RawValue>;
 
 class CMetadataJob {
 public:
@@ -59,11 +60,25 @@ private:
     void CopyObjects(Rules rules, const MetadataRef& metadata);
     // Writes object i in place of its text; false when it is dropped.
     bool WriteObject(Rules rules, std::int32_t i, std::vector<unsigned char>& text, const MetadataRef& metadata);
+    // Writes the info or metadata object the file lacks, and gives the
+    // catalog its reference.
+    void PlanMissingObjects(Rules rules, MetadataRef& metadata);
+    void WriteMissingObjects(const MetadataRef& metadata);
+    std::int32_t AddEntry();
+    void MarkWritten(std::int32_t num, std::int32_t gen, std::int32_t offset);
+    // An object's text; a stream's runs through the "endobj" after its
+    // Length, not the first "endobj" in its data.
+    std::vector<unsigned char> ObjectText(std::int32_t i, bool& isObjectStream);
+    bool IsEncrypted() const;
+    // "/Encrypt" and "/ID" of the newest trailer, as they stand.
+    std::string EncryptionEntries();
     void CopyHeader();
     void WriteXrefTable();
     void WriteTrailer(std::int64_t xrefStart);
     MetadataRef FindMetadataRef();
     void OpenInputFile();
+    // The raw text of object num ("" when it has none).
+    std::string RawText(std::int32_t num);
     void OpenOutputFile();
     std::int32_t OutputPosition();
     void Write(const void* bytes, size_t length);
@@ -78,7 +93,9 @@ private:
     void WriteInfoObject(const InfoMap& entries);
     // XMP metadata.
     void ExportXmp();
-    void WriteXmpFromFile();
+    void WriteXmpFromFile(const MetadataRef& metadata);
+    FILE* OpenExportFile(const std::string& path, const char* what);
+    void CloseExportFile();
 
     FILE* inputFile = nullptr;
     FILE* outputFile = nullptr;
@@ -89,7 +106,15 @@ private:
     CPdfFile reader;
     CPdfXRef* xref = nullptr;
     std::vector<CPdfXRefEntry> newEntries;
+    bool infoWritten = false;
+    bool xmpWritten = false;
+    // A metadata reference added to the catalog, or 0.
+    std::int32_t addedMetadataNum = 0;
+    std::string encryptionEntries;
 };
+
+// Whether two paths name one file (links and hard links included).
+bool SameFile(const std::string& a, const std::string& b);
 
 // Position of the first occurrence of pattern at or after start, or the
 // buffer's size when there is none (an empty pattern matches at start).

@@ -46,6 +46,8 @@ class CPdfXRef {
   int32_t GetRootGen() const { return m_rootGen; }
   int32_t GetInfoNum() const { return m_infoNum; }
   int32_t GetInfoGen() const { return m_infoGen; }
+  // The trailer dictionary as read (the newest section's).
+  const CPdfObject& GetTrailer() const { return m_trailer; }
   // Offset of the header in the file; entry offsets count from there.
   int64_t GetStart() const { return m_start; }
   // The bytes of compressed object num inside its decoded object stream,

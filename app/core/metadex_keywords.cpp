@@ -1,6 +1,132 @@
 // The metadata object held for the run, and the keywords column.
-#include "app/core/tallyleaf_core.h"
+#include <unistd.h>
 
-bool CTallyleafCore::MakeMetadexObject() { return true; }
-void CTallyleafCore::ReleaseMetadexObject() {}
-std::string CTallyleafCore::GetKeywords(const std::string&) { return ""; }
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/core/tallyleaf_core.h"
+#include "metadex/IMetadexCom.h"
+#include "platform/code_page.h"
+#include "platform/com_bstr.h"
+#include "platform/com_error.h"
+#include "platform/com_runtime.h"
+
+using namespace win32;
+
+namespace {
+
+void Check(HRESULT hr)
+{
+    if (FAILED(hr))
+        _com_issue_error(hr);
+}
+
+// The value of the export's Keywords element: the line that begins with a
+// tab and "<Keywords>", without its closing tag and line end.
+std::string ReadKeywordsFromXml(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    const std::string open = "\t<Keywords>";
+    const std::string close = "</Keywords>";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, open.size(), open) != 0)
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string value = line.substr(open.size());
+        if (value.size() >= close.size() && value.compare(value.size() - close.size(), close.size(), close) == 0)
+            value.resize(value.size() - close.size());
+        // The export is Windows-1252; the list holds UTF-8.
+        return platform::Utf8FromUtf16(platform::Utf16FromCp1252(value));
+    }
+    return std::string();
+}
+
+// A new empty file of this user's own for one export; "" when none can be
+// made.
+std::string MakeExportFile()
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tallyleaf-metadex-XXXXXX.xml";
+    const int fd = mkstemps(&pattern[0], 4);
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    return pattern;
+}
+
+class CBstr {
+public:
+    explicit CBstr(const std::string& text) : m_text(BstrFromUtf8(text))
+    {
+        if (!m_text)
+            _com_issue_error(E_OUTOFMEMORY);
+    }
+    ~CBstr() { SysFreeString(m_text); }
+    CBstr(const CBstr&) = delete;
+    CBstr& operator=(const CBstr&) = delete;
+    BSTR get() const { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+}  // namespace
+
+bool CTallyleafCore::MakeMetadexObject()
+{
+    m_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
+    m_pMetadex = nullptr;
+    try {
+        IUnknown* unknown = nullptr;
+        HRESULT hr = CoCreateInstance(metadex::CLSID_MetadexCom, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                      reinterpret_cast<void**>(&unknown));
+        if (SUCCEEDED(hr)) {
+            hr = OleRun(unknown);
+            if (SUCCEEDED(hr))
+                hr = unknown->QueryInterface(metadex::IID_IMetadexCom, reinterpret_cast<void**>(&m_pMetadex));
+            unknown->Release();
+        }
+        // Without the interface the program runs on with an empty holder.
+        if (FAILED(hr) && hr != E_NOINTERFACE)
+            _com_issue_error(hr);
+    } catch (const _com_error& error) {
+        m_ui.MessageBox(error.ErrorMessage(), "", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CTallyleafCore::ReleaseMetadexObject()
+{
+    if (m_pMetadex) {
+        m_pMetadex->Release();
+        m_pMetadex = nullptr;
+    }
+    if (m_bComInitialized) {
+        CoUninitialize();
+        m_bComInitialized = false;
+    }
+}
+
+std::string CTallyleafCore::GetKeywords(const std::string& path)
+{
+    std::string keywords;
+    const std::string exportFile = MakeExportFile();
+    try {
+        if (!m_pMetadex || exportFile.empty())
+            _com_issue_error(E_POINTER);
+        Check(m_pMetadex->put_strExport(CBstr(exportFile).get()));
+        BSTR result = nullptr;
+        Check(m_pMetadex->getMetadexFile(CBstr(path).get(), CBstr("nul").get(), &result));
+        SysFreeString(result);
+        keywords = ReadKeywordsFromXml(exportFile);
+    } catch (const _com_error&) {
+        keywords.clear();
+    }
+    if (!exportFile.empty())
+        std::remove(exportFile.c_str());
+    return keywords;
+}

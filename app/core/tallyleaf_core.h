@@ -12,6 +12,10 @@
 #include "app/core/script_dlg.h"
 #include "platform/user_interface.h"
 
+namespace metadex {
+class IMetadexCom;
+}
+
 class CProcessingDlg;
 class PDFDoc;
 class CScanDlg;
@@ -229,6 +233,9 @@ public:
     // True once LoadSettings ran in this start-up; only then does the exit
     // path write the settings back.
     bool m_bSettingsLoaded = false;
+    // The metadata object, held from start-up to the exit path.
+    metadex::IMetadexCom* m_pMetadex = nullptr;
+    bool m_bComInitialized = false;
     // Set once the command line is done and the window goes on to wait for
     // input, unless SPLASH is on.
     bool m_bSplashArmed = false;

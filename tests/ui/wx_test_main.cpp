@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "tests/support/registered_metadex.h"
+
 namespace {
 class TestApp : public wxApp {
 public:
@@ -21,6 +23,7 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new RegisteredMetadexEnvironment);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display: the window tests need one (run under xvfb-run)\n");
         return 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/registered_metadex.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
             unsetenv("WAYLAND_DISPLAY");
         }
         setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+        if (RegisterMetadexForTests() != 0) _exit(125);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -1,0 +1,277 @@
+#include "metadex/RawDictionary.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace metadex {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+bool IsWhite(unsigned char c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool IsDelimiter(unsigned char c) { return std::strchr("()<>[]{}/%", c) != nullptr && c != 0; }
+bool IsRegular(unsigned char c) { return !IsWhite(c) && !IsDelimiter(c); }
+
+int HexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+class Scanner {
+public:
+    explicit Scanner(const std::string& text, size_t pos) : m_text(text), m_pos(pos) {}
+
+    size_t Pos() const { return m_pos; }
+
+    void SkipWhite()
+    {
+        while (m_pos < m_text.size()) {
+            const unsigned char c = Byte(m_pos);
+            if (IsWhite(c)) {
+                ++m_pos;
+            } else if (c == '%') {
+                while (m_pos < m_text.size() && Byte(m_pos) != '\r' && Byte(m_pos) != '\n')
+                    ++m_pos;
+            } else {
+                break;
+            }
+        }
+    }
+
+    bool At(const char* token) const { return m_text.compare(m_pos, std::strlen(token), token) == 0; }
+
+    bool Dictionary(RawDictionary& out, int depth)
+    {
+        if (depth > kMaxDepth || !At("<<"))
+            return false;
+        m_pos += 2;
+        for (;;) {
+            SkipWhite();
+            if (m_pos >= m_text.size())
+                return false;
+            if (At(">>")) {
+                m_pos += 2;
+                out.end = m_pos;
+                return true;
+            }
+            if (Byte(m_pos) != '/')
+                return false;
+            RawValue key;
+            Name(key);
+            SkipWhite();
+            RawValue value;
+            if (!Value(value, depth + 1))
+                return false;
+            out.entries.emplace(key.bytes, value);
+        }
+    }
+
+private:
+    unsigned char Byte(size_t i) const { return static_cast<unsigned char>(m_text[i]); }
+
+    bool Value(RawValue& out, int depth)
+    {
+        if (m_pos >= m_text.size() || depth > kMaxDepth)
+            return false;
+        const size_t start = m_pos;
+        const unsigned char c = Byte(m_pos);
+        out.kind = RawValue::Other;
+        if (c == '(')
+            return Literal(out);
+        if (At("<<")) {
+            RawDictionary nested;
+            if (!Dictionary(nested, depth))
+                return false;
+        } else if (c == '<') {
+            return Hex(out);
+        } else if (c == '/') {
+            Name(out);
+            return true;
+        } else if (c == '[') {
+            ++m_pos;
+            for (;;) {
+                SkipWhite();
+                if (m_pos >= m_text.size())
+                    return false;
+                if (Byte(m_pos) == ']') {
+                    ++m_pos;
+                    break;
+                }
+                RawValue item;
+                if (!Value(item, depth + 1))
+                    return false;
+            }
+        } else if (IsRegular(c)) {
+            Token();
+            Reference();
+        } else {
+            return false;
+        }
+        out.bytes = m_text.substr(start, m_pos - start);
+        return true;
+    }
+
+    void Token()
+    {
+        while (m_pos < m_text.size() && IsRegular(Byte(m_pos)))
+            ++m_pos;
+    }
+
+    static bool IsUnsigned(const std::string& token)
+    {
+        return !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
+    }
+
+    // After a number: "gen R" makes it a reference.
+    void Reference()
+    {
+        const size_t numberEnd = m_pos;
+        Scanner ahead(m_text, m_pos);
+        ahead.SkipWhite();
+        const size_t genStart = ahead.m_pos;
+        ahead.Token();
+        if (!IsUnsigned(m_text.substr(genStart, ahead.m_pos - genStart)))
+            return;
+        ahead.SkipWhite();
+        if (ahead.At("R") && (ahead.m_pos + 1 >= m_text.size() || !IsRegular(Byte(ahead.m_pos + 1))))
+            m_pos = ahead.m_pos + 1;
+        else
+            m_pos = numberEnd;
+    }
+
+    void Name(RawValue& out)
+    {
+        out.kind = RawValue::Name;
+        out.bytes.clear();
+        ++m_pos;
+        while (m_pos < m_text.size() && IsRegular(Byte(m_pos))) {
+            if (Byte(m_pos) == '#' && m_pos + 2 < m_text.size() && HexDigit(Byte(m_pos + 1)) >= 0 &&
+                HexDigit(Byte(m_pos + 2)) >= 0) {
+                out.bytes.push_back(static_cast<char>(HexDigit(Byte(m_pos + 1)) * 16 + HexDigit(Byte(m_pos + 2))));
+                m_pos += 3;
+            } else {
+                out.bytes.push_back(m_text[m_pos++]);
+            }
+        }
+    }
+
+    bool Hex(RawValue& out)
+    {
+        out.kind = RawValue::String;
+        ++m_pos;
+        int high = -1;
+        while (m_pos < m_text.size() && Byte(m_pos) != '>') {
+            const int digit = HexDigit(Byte(m_pos++));
+            if (digit < 0)
+                continue;
+            if (high < 0) {
+                high = digit;
+            } else {
+                out.bytes.push_back(static_cast<char>(high * 16 + digit));
+                high = -1;
+            }
+        }
+        if (m_pos >= m_text.size())
+            return false;
+        ++m_pos;
+        if (high >= 0)
+            out.bytes.push_back(static_cast<char>(high * 16));
+        return true;
+    }
+
+    bool Literal(RawValue& out)
+    {
+        out.kind = RawValue::String;
+        ++m_pos;
+        int nesting = 1;
+        while (m_pos < m_text.size()) {
+            unsigned char c = Byte(m_pos++);
+            if (c == '(') {
+                ++nesting;
+            } else if (c == ')') {
+                if (--nesting == 0)
+                    return true;
+            } else if (c == '\\') {
+                if (m_pos >= m_text.size())
+                    return false;
+                c = Byte(m_pos++);
+                static const char kEscapes[] = "n\nr\rt\tb\bf\f";
+                if (const char* e = std::strchr(kEscapes, c); e && c && ((e - kEscapes) % 2 == 0)) {
+                    out.bytes.push_back(e[1]);
+                } else if (c >= '0' && c <= '7') {
+                    int value = c - '0';
+                    for (int i = 0; i < 2 && m_pos < m_text.size() && Byte(m_pos) >= '0' && Byte(m_pos) <= '7'; ++i)
+                        value = value * 8 + (Byte(m_pos++) - '0');
+                    out.bytes.push_back(static_cast<char>(value & 0xFF));
+                } else if (c == '\r') {
+                    if (m_pos < m_text.size() && Byte(m_pos) == '\n')
+                        ++m_pos;
+                } else if (c != '\n') {
+                    out.bytes.push_back(static_cast<char>(c));
+                }
+                continue;
+            } else if (c == '\r') {
+                // An end of line in a string reads as LF.
+                if (m_pos < m_text.size() && Byte(m_pos) == '\n')
+                    ++m_pos;
+                c = '\n';
+            }
+            out.bytes.push_back(static_cast<char>(c));
+        }
+        return false;
+    }
+
+    const std::string& m_text;
+    size_t m_pos;
+};
+
+}  // namespace
+
+bool ParseRawDictionary(const std::string& text, size_t start, RawDictionary& out)
+{
+    out = RawDictionary();
+    size_t from = start;
+    const size_t obj = text.find("obj", start);
+    const size_t open = text.find("<<", start);
+    if (obj != std::string::npos && (open == std::string::npos || obj < open))
+        from = obj + 3;
+    Scanner scanner(text, from);
+    scanner.SkipWhite();
+    return scanner.Dictionary(out, 0);
+}
+
+std::string NameToken(const std::string& name)
+{
+    std::string token = "/";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x21 || byte > 0x7E || byte == '#' || IsDelimiter(byte)) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "#%02X", byte);
+            token += escaped;
+        } else {
+            token += c;
+        }
+    }
+    return token;
+}
+
+std::string HexStringToken(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string token = "<";
+    for (const char c : bytes) {
+        token += kDigits[static_cast<unsigned char>(c) >> 4];
+        token += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return token + ">";
+}
+
+}  // namespace metadex
