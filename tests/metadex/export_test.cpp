@@ -1,0 +1,194 @@
+// The document-information XML and the XMP metadata: exports byte for
+// byte, imports and the properties merged into the rewritten file.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "metadex/MetadexCom.h"
+#include "tests/metadex/MetadexTestSupport.h"
+
+using namespace win32;
+using namespace metadextest;
+using metadex::CMetadexCom;
+
+namespace {
+
+class Object {
+public:
+    Object() : m_impl(new CMetadexCom) { m_impl->GetInnerUnknown()->AddRef(); }
+    ~Object() { m_impl->GetInnerUnknown()->Release(); }
+    CMetadexCom* operator->() const { return m_impl; }
+    std::string GetFile(const std::string& input, const std::string& output)
+    {
+        Bstr in(input), out(output), result;
+        EXPECT_EQ(m_impl->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
+        return result.utf8();
+    }
+    void Put(HRESULT (CMetadexCom::*put)(BSTR), const std::string& text)
+    {
+        Bstr value(text);
+        EXPECT_EQ((m_impl->*put)(value.get()), S_OK);
+    }
+
+private:
+    CMetadexCom* m_impl;
+};
+
+const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"Windows-1252\" ?>\r\n<Metadex>\r\n";
+
+// The value pdfinfo shows for field.
+std::string InfoField(const std::string& pdf, const std::string& field)
+{
+    std::string text;
+    RunProgram({"pdfinfo", pdf}, &text);
+    const size_t at = text.find("\n" + field + ":");
+    if (at == std::string::npos && text.compare(0, field.size() + 1, field + ":") != 0)
+        return "<none>";
+    const size_t start = text.find_first_not_of(' ', (at == std::string::npos ? 0 : at + 1) + field.size() + 1);
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// A one-page file without document information or metadata.
+std::string BarePdf()
+{
+    PdfBuilder bare;
+    bare.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    bare.trailer = "/Root 1 0 R";
+    return bare.Build();
+}
+
+// The written document-information object of a rewritten file.
+std::string InfoObject(const std::string& pdf, int num = 7)
+{
+    const std::string bytes = ReadFile(pdf);
+    const size_t start = bytes.find(std::to_string(num) + " 0 obj\n<<\n");
+    return start == std::string::npos ? "" : bytes.substr(start, bytes.find("endobj\n", start) + 7 - start);
+}
+
+}  // namespace
+
+TEST(InfoXml, ExportWritesOneUnescapedLinePerEntryInKeyOrder)
+{
+    TempDir folder;
+    const std::string in = folder.Write(
+        "in.pdf", SamplePdf("/Title (Hello) /Keywords (a<b&c) /Author (Me) /Count 3 /Flag true /Ref 2 0 R "
+                            "/Uni <FEFF00E90041> /Zero <410042> /lower (x)"));
+    Object object;
+    object.Put(&CMetadexCom::put_strExport, folder.File("info.xml"));
+    EXPECT_EQ(object->put_removeXmp(0), S_OK);
+    EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
+    EXPECT_EQ(ReadFile(folder.File("info.xml")),
+              kXmlHead + "\t<Author>Me</Author>\r\n\t<Count>3</Count>\r\n\t<Flag>true</Flag>\r\n"
+                         "\t<Keywords>a<b&c</Keywords>\r\n\t<Ref>2 0 R</Ref>\r\n\t<Title>Hello</Title>\r\n"
+                         "\t<Uni>\xE9" "A</Uni>\r\n\t<Zero>A</Zero>\r\n\t<lower>x</lower>\r\n</Metadex>\r\n");
+    // Nothing to remove: the export is the whole run.
+    EXPECT_FALSE(FileExists(folder.File("out.pdf")));
+
+    PdfBuilder noInfo;
+    noInfo.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+    noInfo.trailer = "/Root 1 0 R";
+    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noInfo.Build()), "nul"), "");
+    EXPECT_EQ(ReadFile(folder.File("info.xml")), kXmlHead + "</Metadex>\r\n");
+
+    // The export never takes the input's place.
+    object.Put(&CMetadexCom::put_strExport, in);
+    const std::string before = ReadFile(in);
+    EXPECT_EQ(object.GetFile(in, "nul"), "export info file open error: '" + in + "', err: 13");
+    EXPECT_EQ(ReadFile(in), before);
+}
+
+TEST(InfoXml, ImportMergesIntoTheInfoObjectKeepingOtherValues)
+{
+    TempDir folder;
+    const std::string in = folder.Write("in.pdf", SamplePdf("/Title (T) /Keywords (old) /Uni <FEFF0041> /Count 3 /S (s)"));
+    for (const std::string& end : {std::string("\r\n"), std::string("\n")}) {
+        Object object;
+        object.Put(&CMetadexCom::put_strImport,
+                   folder.Write("import.xml", kXmlHead + "\t<Keywords>new</Keywords>" + end + "\t<S></S>" + end +
+                                                  "</Metadex>" + end));
+        EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
+        EXPECT_EQ(InfoObject(folder.File("out.pdf")),
+                  "7 0 obj\n<<\n/Count 3\n/Keywords <6e6577>\n/S <>\n/Title <54>\n/Uni <feff0041>\n>>\nendobj\n");
+        EXPECT_EQ(RunProgram({"qpdf", "--check", folder.File("out.pdf")}), 0);
+        EXPECT_EQ(InfoField(folder.File("out.pdf"), "Keywords"), "new");
+    }
+}
+
+TEST(InfoProperties, TextsReplaceTheirEntriesAndMissingInfoIsCreated)
+{
+    TempDir folder;
+    const std::string in = folder.Write("in.pdf", SamplePdf("/Title (Old) /Author (A) /CreationDate (D:2001)"));
+    Object object;
+    object.Put(&CMetadexCom::put_keywords, "k1");
+    object.Put(&CMetadexCom::put_modified, "D:2020");
+    object.Put(&CMetadexCom::put_created, "c");
+    object.Put(&CMetadexCom::put_appliaction, "app");
+    EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
+    EXPECT_EQ(InfoObject(folder.File("out.pdf")),
+              "7 0 obj\n<<\n/Author <41>\n/Created <63>\n/CreationDate <443a32303031>\n/Creator <617070>\n"
+              "/Keywords <6b31>\n/ModDate <443a32303230>\n/Modified <443a32303230>\n/Title <4f6c64>\n>>\nendobj\n");
+
+    object.Put(&CMetadexCom::put_title, "Made");
+    ASSERT_EQ(object.GetFile(folder.Write("bare.pdf", BarePdf()), folder.File("made.pdf")), "");
+    EXPECT_NE(ReadFile(folder.File("made.pdf")).find("/Info 4 0 R"), std::string::npos);
+    EXPECT_EQ(RunProgram({"qpdf", "--check", folder.File("made.pdf")}), 0);
+    EXPECT_EQ(InfoField(folder.File("made.pdf"), "Title"), "Made");
+}
+
+TEST(Xmp, ExportDropsBlankLinesAndDecodesCompressedStreams)
+{
+    TempDir folder;
+    const std::string xmp = "<?xpacket begin?>\r\n<a/>\r\n  \r\n\r\n\t<b/>\r\n<?xpacket end?>\r\n";
+    std::string compressed(compressBound(xmp.size()), '\0');
+    uLongf size = compressed.size();
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&compressed[0]), &size, reinterpret_cast<const Bytef*>(xmp.data()),
+                       xmp.size()),
+              Z_OK);
+    compressed.resize(size);
+    PdfBuilder flate;
+    flate.objects = {"<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                     StreamObject("/Type /Metadata /Subtype /XML /Filter /FlateDecode", compressed)};
+    flate.trailer = "/Root 1 0 R";
+
+    for (const std::string& in : {folder.Write("plain.pdf", SamplePdf("/Title (x)", xmp)),
+                                  folder.Write("flate.pdf", flate.Build())}) {
+        Object object;
+        object.Put(&CMetadexCom::put_strExportXmp, folder.File("out.xmp"));
+        EXPECT_EQ(object.GetFile(in, "nul"), "");
+        EXPECT_EQ(ReadFile(folder.File("out.xmp")), "<?xpacket begin?>\r<a/>\r\t<b/>\r<?xpacket end?>\r") << in;
+    }
+
+    PdfBuilder noXmp;
+    noXmp.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+    noXmp.trailer = "/Root 1 0 R";
+    Object object;
+    object.Put(&CMetadexCom::put_strExportXmp, folder.File("none.xmp"));
+    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noXmp.Build()), folder.File("bare.out.pdf")), "");
+    EXPECT_FALSE(FileExists(folder.File("none.xmp")));
+    EXPECT_TRUE(FileExists(folder.File("bare.out.pdf")));
+}
+
+TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
+{
+    TempDir folder;
+    const std::string packet = "<x:xmpmeta>" + std::string(977, 'x') + "</x:xmpmeta>";
+    ASSERT_EQ(packet.size(), 1000u);
+    const std::string xmpFile = folder.Write("new.xmp", packet);
+    for (const std::string& in : {folder.Write("in.pdf", SamplePdf()), folder.Write("bare.pdf", BarePdf())}) {
+        Object object;
+        object.Put(&CMetadexCom::put_strImportXmp, xmpFile);
+        const std::string out = in + ".out.pdf";
+        ASSERT_EQ(object.GetFile(in, out), "") << in;
+        EXPECT_NE(ReadFile(out).find(" 0 obj\n<<\n/Type/Metadata\n/Subtype/XML\n/Length 1000\n>>\nstream\n" + packet +
+                                     "\nendstream\nendobj\n"),
+                  std::string::npos)
+            << in;
+        EXPECT_EQ(RunProgram({"qpdf", "--check", out}), 0) << in;
+        std::string meta;
+        RunProgram({"pdfinfo", "-meta", out}, &meta);
+        EXPECT_NE(meta.find(packet), std::string::npos) << in;
+    }
+    Object object;
+    object.Put(&CMetadexCom::put_strImportXmp, folder.File("missing.xmp"));
+    EXPECT_EQ(object.GetFile(folder.File("in.pdf"), folder.File("x.pdf")), "Can't open xmp file");
+}
