@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/csv_field.h"
 #include "app/core/report_writer.h"
 #include "app/core/tallyleaf_core.h"
 
@@ -24,12 +25,7 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) line += ',';
-        line += '"';
-        for (char c : fields[i]) {
-            if (c == '"') line += '"';
-            line += c;
-        }
-        line += '"';
+        line += QuotedCsvField(fields[i]);
     }
     return line + "\r\n";
 }

@@ -1,4 +1,5 @@
-// Where a count leaves the side reports that the report commands open.
+// Where a count leaves the side reports that the report commands open:
+// one naming for the writer and the commands.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "app/core/csv_field.h"
 #include "app/core/path_names.h"
 #include "app/core/processing_dlg.h"
+#include "app/core/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/core/words_inventory.h"
 #include "platform/whole_file.h"
@@ -50,7 +51,7 @@ void CTallyleafCore::OpenRunSummaries() {
         if (files.colorSummary) std::fputs("Filename,Color pages,Gray/BW pages\r\n", files.colorSummary);
     }
     if (m_optionsDlg.m_bCountWords && !m_optionsDlg.m_strWordsReportsPath.empty()) {
-        g_noTextSummaryName = InFolder(m_optionsDlg.m_strWordsReportsPath, "notext_report.txt");
+        g_noTextSummaryName = NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath);
         files.noTextSummary = OpenSideReport(m_ui, g_noTextSummaryName);
     }
 }
@@ -62,10 +63,9 @@ void CTallyleafCore::CloseRunSummaries() {
 
 void CTallyleafCore::OpenFileReports(const std::string& path) {
     const std::string& folder = m_optionsDlg.m_strWordsReportsPath;
-    std::string title = GetFileTitle(path);
-    g_wordsPerPageName = InFolder(folder, title + "_words_per_page_report.txt");
+    g_wordsPerPageName = WordsPerPageReportPath(folder, path);
     g_sideReports.wordsPerPageFile = OpenSideReport(m_ui, g_wordsPerPageName);
-    g_noTextName = InFolder(folder, title + "_notext_report.txt");
+    g_noTextName = NoTextReportPath(folder, path);
     g_sideReports.noTextFile = OpenSideReport(m_ui, g_noTextName);
 }
 

@@ -1,5 +1,5 @@
-// Command lines whose words reach the other handlers: list files,
-// clearing and the removal of non-PDF rows.
+// Command lines whose words reach the other handlers: list files, the
+// count, clearing and the removal of non-PDF rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,8 @@
 
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
+#include "app/core/xpdf_settings.h"
+#include "tests/app/pdf_fixtures.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_registry.h"
@@ -15,6 +17,9 @@ namespace {
 
 class CommandLineRunTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        if (!XpdfSettingsExist()) CreateXpdfSettings();
+    }
     ~CommandLineRunTest() override {
         const char* none[] = {"tallyleaf"};
         InitCommandWords(1, none);
@@ -30,6 +35,11 @@ protected:
         for (int i = 0; i < core.List().GetItemCount(); ++i)
             names.push_back(core.List().GetItemText(i, COL_USE) + " " + core.List().GetItemText(i, COL_FILENAME));
         return names;
+    }
+
+    std::string TextFile(const std::string& name, const std::vector<std::vector<std::string>>& pages) {
+        pdf_fixtures::WriteBytes(dir / name, pdf_fixtures::TextPdf(pages));
+        return dir / name;
     }
 
     TempRegistry registry;  // a count of more than two words publishes its values
@@ -66,6 +76,39 @@ TEST_F(CommandLineRunTest, RemovalWithoutQuietShowsItsCount) {
     Run({dir / "a.pdf", dir / "b.txt", "-f"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "1 file(s) removed from list.");
+}
+
+TEST_F(CommandLineRunTest, ExitValueIsTheLastCountedFilesCountAndWordOrderMatters) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    const std::string a = TextFile("a.pdf", {{"one two three four"}, {"five"}});
+    const std::string b = TextFile("b.pdf", {{"six seven"}, {}, {"eight"}});
+
+    Run({a, b, "-W", "-h", "-p", "-q"});
+    EXPECT_TRUE(ui.ended);
+    EXPECT_EQ(core.List().GetItemText(1, COL_WORDS), "3");
+    EXPECT_EQ(ui.endResult, 3);
+    EXPECT_TRUE(ui.modeless.empty());
+
+    // -W after the count has no effect on it; a later count takes it.
+    CTallyleafCore second{ui};
+    ui.ended = false;
+    second.m_optionsDlg.m_bCountWords = 1;
+    std::vector<const char*> argv = {"tallyleaf", a.c_str(), "-p", "-W"};
+    InitCommandWords(4, argv.data());
+    second.ProcessCommandLine();
+    EXPECT_EQ(second.m_nExitValue, 0);
+    EXPECT_EQ(second.List().GetItemText(0, COL_WORDS), "5");
+}
+
+TEST_F(CommandLineRunTest, CountThenReportHoldsTheCounts) {
+    const std::string a = TextFile("a.pdf", {{"x"}, {"y"}});
+    const std::string b = TextFile("b.pdf", {{"z"}});
+    Run({a, b, "-h", "-P", "-p", "-C" + dir / "r.csv", "-T" + dir / "r.txt"});
+    EXPECT_EQ(core.m_nExitValue, 1);
+    const std::string csv = TempDir::Read(dir / "r.csv");
+    EXPECT_NE(csv.find("\"" + a + "\",\"" + std::to_string(std::filesystem::file_size(a))), std::string::npos);
+    EXPECT_NE(csv.find("\"\",\"\",\"\",\"\",\"3\","), std::string::npos);
+    EXPECT_NE(TempDir::Read(dir / "r.txt").find("\r\n3" + std::string(60, ' ') + "\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -120,7 +120,6 @@ protected:
     TempDir dir;
 };
 
-// Needs the count driver: -p is still a stub on this branch.
 TEST_F(CommandLineProcessTest, UnattendedCountReportMatchesQpdf) {
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 1}, {"b b.pdf", 7}, {"c.pdf", 3}, {"d.pdf", 300}});
     fs::create_directory(dir / "out");
@@ -152,7 +151,6 @@ TEST_F(CommandLineProcessTest, UnattendedCountReportMatchesQpdf) {
     EXPECT_NE(again.errors.find("Previous page count has been run"), std::string::npos);
 }
 
-// Needs the count driver: -p is still a stub on this branch.
 TEST_F(CommandLineProcessTest, ExitCodeFollowsTheWordOrder) {
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 5}});
     EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false).exitStatus, 5);
