@@ -12,26 +12,7 @@ using metadex::CMetadexCom;
 
 namespace {
 
-class Object {
-public:
-    Object() : m_impl(new CMetadexCom) { m_impl->GetInnerUnknown()->AddRef(); }
-    ~Object() { m_impl->GetInnerUnknown()->Release(); }
-    CMetadexCom* operator->() const { return m_impl; }
-    std::string GetFile(const std::string& input, const std::string& output)
-    {
-        Bstr in(input), out(output), result;
-        EXPECT_EQ(m_impl->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
-        return result.utf8();
-    }
-    void Put(HRESULT (CMetadexCom::*put)(BSTR), const std::string& text)
-    {
-        Bstr value(text);
-        EXPECT_EQ((m_impl->*put)(value.get()), S_OK);
-    }
-
-private:
-    CMetadexCom* m_impl;
-};
+using Object = MetadexObject;
 
 const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"Windows-1252\" ?>\r\n<Metadex>\r\n";
 

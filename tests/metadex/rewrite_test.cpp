@@ -15,21 +15,7 @@ using metadex::CMetadexCom;
 
 namespace {
 
-class Object {
-public:
-    Object() : m_impl(new CMetadexCom) { m_impl->GetInnerUnknown()->AddRef(); }
-    ~Object() { m_impl->GetInnerUnknown()->Release(); }
-    CMetadexCom* operator->() const { return m_impl; }
-    std::string GetFile(const std::string& input, const std::string& output)
-    {
-        Bstr in(input), out(output), result;
-        EXPECT_EQ(m_impl->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
-        return result.utf8();
-    }
-
-private:
-    CMetadexCom* m_impl;
-};
+using Object = MetadexObject;
 
 std::string Output(const std::vector<std::string>& argv)
 {
