@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "metadex/MetadexCom.h"
-#include "tests/metadex/MetadexTestSupport.h"
+#include "tests/metadex/MetadexObject.h"
 
 using namespace win32;
 using namespace metadextest;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "metadex/MetadexCom.h"
-#include "tests/metadex/MetadexTestSupport.h"
+#include "tests/metadex/MetadexObject.h"
 
 using namespace win32;
 using namespace metadextest;
