@@ -114,6 +114,12 @@ enum ProcessingControl {
     IDC_PROCESSING_STATUS = 1042,
 };
 
+// Controls of the Update dialog (220); its Save/Exit button is IDC_SAVE_EXIT.
+enum UpdateControl {
+    IDC_CHECK_NOW = 1202,
+    IDC_UPDATE_INTERVAL = 1203,
+};
+
 // Commands of menus 129 and 130 and accelerators 133.
 enum Command {
     ID_SYSCOMMAND_ABOUT = 16,

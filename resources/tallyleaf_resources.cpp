@@ -14,6 +14,7 @@ const res::ResourceSet& TallyleafResources() {
             ScanDialogTemplate(),
             DivisionDialogTemplate(),
             ProcessingDialogTemplate(),
+            UpdateDialogTemplate(),
         };
         s.menus = {MainMenuTemplate(), ListMenuTemplate(), ScriptMenuTemplate()};
         s.accelerators = {MainAccelerators()};

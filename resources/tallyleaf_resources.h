@@ -18,6 +18,7 @@ res::MenuTemplate ScriptMenuTemplate();
 res::DialogTemplate ScanDialogTemplate();
 res::DialogTemplate DivisionDialogTemplate();
 res::DialogTemplate ProcessingDialogTemplate();
+res::DialogTemplate UpdateDialogTemplate();
 res::MenuTemplate MainMenuTemplate();
 res::MenuTemplate ListMenuTemplate();
 res::AcceleratorTable MainAccelerators();

@@ -10,6 +10,8 @@
 #include "app/core/file_list_model.h"
 #include "app/core/options_dlg.h"
 #include "app/core/script_dlg.h"
+#include "app/core/update_dlg.h"
+#include "app/core/updater_library.h"
 #include "platform/user_interface.h"
 
 namespace metadex {
@@ -158,6 +160,9 @@ public:
     void OnWebsite();
     void OnEmailReport();
     void OnCheckForUpdates();
+    // Stores "14 Days" when no interval is stored, then calls the Updater,
+    // but only in a run without arguments (false otherwise).
+    bool RunUpdateCheck(int bUserInitiated);
 
     void OnCountFilesInList();
 
@@ -205,6 +210,9 @@ public:
     CDivisionDlg m_divisionDlg;
     COptionsDlg m_optionsDlg;
     CScriptDlg m_scriptDlg;
+    // The Update dialog keeps its interval from one command to the next.
+    CUpdateDlg m_updateDlg;
+    CUpdaterLibrary m_updaterLibrary;
 
     // Run flags of the option words -W, -N, -P, -R, -G, -T, -C, -h, -s.
     bool m_bExitWithWords = false;
