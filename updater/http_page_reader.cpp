@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -24,22 +25,61 @@ std::string TakeCurlText(char* text)
     return copy;
 }
 
+// The lower-case name of a header line, or "" for a line without one.
+std::string HeaderName(std::string_view line)
+{
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return {};
+    std::string name(line.substr(0, colon));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string HeaderValue(std::string_view line)
+{
+    std::size_t start = line.find(':') + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    std::size_t end = line.size();
+    while (end > start && (line[end - 1] == '\r' || line[end - 1] == '\n' || line[end - 1] == ' '))
+        --end;
+    return std::string(line.substr(start, end - start));
+}
+
+// A redirect's target, relative to the address that answered, made usable.
+bool ResolveAddress(const std::string& base, const std::string& location, std::string& usable)
+{
+    std::unique_ptr<CURLU, CurlFree> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK)
+        return false;
+    char* whole = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &whole, 0) != CURLUE_OK)
+        return false;
+    return HttpPageReader::UsableAddress(TakeCurlText(whole), usable);
+}
+
 }  // namespace
 
 // What one request learns while libcurl runs it.
 struct HttpPageReader::Transfer {
-    Transfer(CURL* handle, PageListener& pageListener, const HttpLimits& readLimits, bool mayRedirect)
-        : curl(handle), listener(pageListener), limits(readLimits), canRedirect(mayRedirect)
+    Transfer(CURL* handle, const std::string& requested, PageListener& pageListener, const HttpLimits& readLimits,
+             bool mayRedirect)
+        : curl(handle), address(requested), listener(pageListener), limits(readLimits), canRedirect(mayRedirect)
     {
         chunk.reserve(kChunkSize);
     }
 
     CURL* curl;
+    const std::string& address;
     PageListener& listener;
     const HttpLimits& limits;
     bool canRedirect;
     long code = 0;
     bool answered = false;   // the final answer's headers are in
+    std::string location;    // the answer's Location header
     std::string redirect;    // where a redirect answer sends us
     bool stopped = false;    // we ended the transfer ourselves
     bool listenerDone = false;
@@ -77,21 +117,21 @@ struct HttpPageReader::Transfer {
         std::string_view line(data, length);
         if (line.substr(0, 5) == "HTTP/") {
             t.answered = false;
+            t.location.clear();
             t.redirect.clear();
+        } else if (HeaderName(line) == "location") {
+            t.location = HeaderValue(line);
         } else if (line == "\r\n" || line == "\n") {
             long code = 0;
             curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &code);
             if (code >= 100 && code < 200)
                 return length;  // an interim answer; the real one follows
             t.code = code;
-            if (code >= 300 && code < 400 && t.canRedirect) {
-                char* location = nullptr;
-                curl_easy_getinfo(t.curl, CURLINFO_REDIRECT_URL, &location);
-                std::string next;
-                if (location && UsableAddress(location, next)) {
-                    t.redirect = next;
-                    return length;
-                }
+            std::string next;
+            if (code >= 300 && code < 400 && t.canRedirect && !t.location.empty() &&
+                ResolveAddress(t.address, t.location, next)) {
+                t.redirect = next;
+                return length;
             }
             t.answered = true;
             t.listener.OnAnswer(code);
@@ -175,7 +215,7 @@ HttpPageReader::Outcome HttpPageReader::ReadOnce(const std::string& address, Pag
     std::unique_ptr<curl_slist, CurlFree> headers(curl_slist_append(nullptr, kAcceptHeader));
     if (headers && !curl_slist_append(headers.get(), kAgentHeader))
         headers.reset();
-    Transfer transfer(curl.get(), listener, m_limits, canRedirect);
+    Transfer transfer(curl.get(), address, listener, m_limits, canRedirect);
     char error[CURL_ERROR_SIZE] = "";
 
     CURL* c = curl.get();
