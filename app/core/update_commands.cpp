@@ -1,7 +1,7 @@
 // The update check command: the Update dialog, then the Updater library.
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/update_addresses.h"
+#include "resources/maker_settings.h"
 
 namespace {
 const char kFirstInterval[] = "14 Days";
@@ -25,7 +25,7 @@ bool CTallyleafCore::RunUpdateCheck(int bUserInitiated)
         return false;
     m_updaterLibrary.Load();
     if (m_updaterLibrary.m_bLoaded)
-        m_updaterLibrary.m_pfnUpdate("Tallyleaf", "4.01", "Tallyleaf", kUpdateProductPage, kUpdateDownloadPage,
+        m_updaterLibrary.m_pfnUpdate(kProductName, kProductVersion, "Tallyleaf", kUpdateProductPage, kUpdateDownloadPage,
                                      kUpdateUpgradePage, bUserInitiated, 1);
     return true;
 }

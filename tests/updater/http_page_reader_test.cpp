@@ -78,7 +78,7 @@ TEST_F(PageReaderTest, AddressesThatAreNotWebAddressesAreRefusedUnsent)
     for (const char* address : {"ftp://127.0.0.1/page", "file:///etc/passwd", "127.0.0.1/page", "", "http://",
                                 "mailto:someone@example.com", "http://exa mple.com/"})
         EXPECT_FALSE(reader.SetAddress(address)) << address;
-    EXPECT_TRUE(reader.SetAddress("https://www.quenmark.example/tallyleaf/index.html"));
+    EXPECT_TRUE(reader.SetAddress("https://quenmark.example/tallyleaf/index.html"));
     EXPECT_TRUE(server.Requests().empty());
 }
 

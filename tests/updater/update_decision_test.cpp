@@ -8,7 +8,7 @@
 namespace {
 
 const char kSiteOffer[] = "A new version of Tallyleaf has been found on CNET download.example.com";
-const char kMakerOffer[] = "A new version of Tallyleaf has been found on www.quenmark.example";
+const char kMakerOffer[] = "A new version of Tallyleaf has been found on quenmark.example";
 const char kNoUpdates[] = "No updates found, you're on the latest version.";
 const char kConnectionError[] = "No internet connection or connection error";
 

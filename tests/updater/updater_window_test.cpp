@@ -118,10 +118,10 @@ TEST(UpdaterWindows, OfferDialogAnswersAndIgnoresEnterAndEscape)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CNewVersionDlg offer("A new version of Tallyleaf has been found on www.quenmark.example",
+        CNewVersionDlg offer("A new version of Tallyleaf has been found on quenmark.example",
                              "Do you want to goto the download page now?");
         EXPECT_EQ(offer.GetItemText(updater_ids::IDC_OFFER_TEXT),
-                  "A new version of Tallyleaf has been found on www.quenmark.example");
+                  "A new version of Tallyleaf has been found on quenmark.example");
         EXPECT_TRUE(offer.HasBackground());
         WhenModal acting(offer, [&] { c.act(offer); });
         EXPECT_EQ(offer.ShowModal(), c.result);
