@@ -5,6 +5,8 @@
 #include <goo/GooString.h>
 #include <PDFDoc.h>
 #include <TextOutputDev.h>
+
+#include "huewell/printed_page.h"
 #include <XRef.h>
 
 #include <cstdio>
@@ -136,7 +138,9 @@ void CTallyleafCore::CountWordsOfPages(PDFDoc& doc, const std::string& path, int
             PumpMessages();
 
             state.textSeen = false;
-            doc.displayPages(&device, page, page, 72, 72, 0, false, false, false);
+            // The page as it prints, without building the form-field tree
+            // (some files make it grow without end), within a time limit.
+            huewell::DrawPrintedPage(&doc, page, &device);
 
             int pageWords = state.words - wordsBefore;
             wordsBefore = state.words;
