@@ -165,6 +165,9 @@ public:
     bool RunUpdateCheck(int bUserInitiated);
 
     void OnCountFilesInList();
+    // Opens a counted file in the reader program of ACROBATPATH: 1 valid,
+    // 0 refused, -1 when the reader could not be started.
+    int ValidateWithReader(const std::string& path);
 
     // The count of one file: its pages, and its words when word counting is
     // on; leaves the file's counts in g_countState. Returns the page count
