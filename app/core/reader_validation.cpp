@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMaxPolls = 99;
 constexpr int kPollsAfterErrorBox = 90;
+constexpr int kPollsToQuit = 10;
 constexpr long kPollNanoseconds = 100L * 1000 * 1000;
 // An error box is lower than this; the reader's main window is not.
 constexpr int kErrorBoxHeight = 220;
@@ -49,7 +50,13 @@ public:
             if (Refused()) valid = 0;
             ++polls;
         }
-        CloseReaderWindows();
+        // A reader whose windows were closed gets a moment to quit by
+        // itself before its group is ended.
+        if (CloseReaderWindows() > 0) {
+            for (int polls = 0; polls < kPollsToQuit && !m_reader.HasExited(m_status) && !m_owner.m_stopRequested();
+                 ++polls)
+                Poll();
+        }
         m_reader.End();
         return valid;
     }
@@ -74,10 +81,15 @@ private:
         return false;
     }
 
-    void CloseReaderWindows() {
-        for (const TopLevelWindow& window : m_windows->Windows())
-            if (Contains(window.title, "Acrobat") || Contains(window.title, "Adobe Reader"))
+    int CloseReaderWindows() {
+        int closed = 0;
+        for (const TopLevelWindow& window : m_windows->Windows()) {
+            if (Contains(window.title, "Acrobat") || Contains(window.title, "Adobe Reader")) {
                 m_windows->Close(window.id);
+                ++closed;
+            }
+        }
+        return closed;
     }
 
     bool CheckReaderErrorBox() {

@@ -28,6 +28,7 @@ struct ScriptedWindow {
 struct WindowLog {
     std::vector<std::string> actions;  // "close 2", "activate 2", "enter 2"
     std::set<WindowId> closed;
+    int pumpsAtLastClose = 0;
 };
 
 class ScriptedWindows : public ProcessGroupWindows {
@@ -49,6 +50,7 @@ public:
     void Close(WindowId id) override {
         m_log.actions.push_back("close " + std::to_string(id));
         m_log.closed.insert(id);
+        m_log.pumpsAtLastClose = m_ui.pumps;
     }
     void Activate(WindowId id) override { m_log.actions.push_back("activate " + std::to_string(id)); }
     void PressEnter(WindowId id) override { m_log.actions.push_back("enter " + std::to_string(id)); }
@@ -130,8 +132,8 @@ TEST_F(ReaderValidationTest, AfterAnErrorBoxTheReaderIsWatchedAFewPollsMoreThenC
     EXPECT_EQ(0, result);
     // 2 or 3 polls to the box, then 8 more; the reader's own windows are
     // closed at the end, others of its group only ended with it.
-    EXPECT_GE(ui.pumps, 10);
-    EXPECT_LE(ui.pumps, 14);
+    EXPECT_GE(log.pumpsAtLastClose, 10);
+    EXPECT_LE(log.pumpsAtLastClose, 14);
     EXPECT_EQ("close 1", log.actions.back());
     EXPECT_EQ(0u, log.closed.count(3));
     EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));

@@ -1,0 +1,100 @@
+// The reader watch on a real X display with the stand-in reader program:
+// what it sees, dismisses and closes, and what it leaves alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/tallyleaf_core.h"
+#include "platform/process_group_windows.h"
+#include "tests/support/process_group_probe.h"
+#include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/reader_watch/foreign_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ReaderWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
+        setenv("FAKE_READER_LOG", (dir / "log").c_str(), 1);
+        core.m_optionsDlg.m_strAcrobatPath = FAKE_READER;
+    }
+    int Validate(const std::string& file) {
+        auto start = Clock::now();
+        int result = core.ValidateWithReader(file);
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return result;
+    }
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines;
+        std::istringstream in(TempDir::Read(dir / "log"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    bool Logged(const std::string& line) {
+        std::vector<std::string> lines = Log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    pid_t ReaderGroup() { return static_cast<pid_t>(std::stol(Log().at(0).substr(4))); }
+
+    TempDir dir;
+    ScriptedUserInterface ui;
+    CTallyleafCore core{ui};
+    double seconds = 0;
+};
+
+TEST_F(ReaderWatchTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLeftAlone) {
+    ForeignWindow foreign;
+    const std::string file = "broken \"q\" 'p' $HOME ; a.pdf";
+    EXPECT_EQ(0, Validate(file));
+    EXPECT_TRUE(Logged("arg " + file));
+    std::vector<std::string> lines = Log();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("arg ", 0) == 0; }));
+    EXPECT_TRUE(Logged("enter box"));
+    EXPECT_TRUE(Logged("close box"));
+    EXPECT_TRUE(Logged("close main"));
+    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    // The foreign "Reader" window neither kept the watch going nor was touched.
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(0, foreign.EventsReceived());
+}
+
+TEST_F(ReaderWatchTest, ValidFileKeepsTheReaderOpenForTheWatchThenClosesIt) {
+    EXPECT_EQ(1, Validate("good.pdf"));
+    EXPECT_GT(seconds, 9.0);
+    EXPECT_TRUE(Logged("close main"));
+    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+}
+
+TEST_F(ReaderWatchTest, ReaderThatExitsWithFailureRefusesAtOnce) {
+    EXPECT_EQ(0, Validate("refuse.pdf"));
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+}
+
+TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
+    ForeignWindow foreign;
+    auto own = OpenProcessGroupWindows(getpgrp());
+    std::vector<TopLevelWindow> seen = own->Windows();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(foreign.Id(), seen[0].id);
+    EXPECT_EQ("Adobe Reader", seen[0].title);
+    EXPECT_EQ(150, seen[0].height);
+    EXPECT_TRUE(OpenProcessGroupWindows(getpgrp() + 100000)->Windows().empty());
+
+    std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    EXPECT_TRUE(OpenProcessGroupWindows(getpgrp())->Windows().empty());
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace
