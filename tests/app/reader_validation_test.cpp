@@ -121,7 +121,7 @@ TEST_F(ReaderValidationTest, ErrorBoxesAndTallWindowsAreTold) {
         for (const std::string& a : log.actions)
             if (a.back() == '2') onSecond.push_back(a);
         EXPECT_EQ(c.actions, onSecond);
-        EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+        EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
         EXPECT_LT(seconds, 5.0);
     }
 }
@@ -136,7 +136,7 @@ TEST_F(ReaderValidationTest, AfterAnErrorBoxTheReaderIsWatchedAFewPollsMoreThenC
     EXPECT_LE(log.pumpsAtLastClose, 14);
     EXPECT_EQ("close 1", log.actions.back());
     EXPECT_EQ(0u, log.closed.count(3));
-    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
 }
 
 TEST_F(ReaderValidationTest, ExitStatusOfAReaderWithoutWindowsDecides) {
@@ -149,7 +149,7 @@ TEST_F(ReaderValidationTest, ExitStatusOfAReaderWithoutWindowsDecides) {
         SCOPED_TRACE(c.body);
         EXPECT_EQ(c.expected, Validate(Reader(c.body), "x.pdf"));
         EXPECT_LT(seconds, 2.0);
-        EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+        EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(ReaderValidationTest, StopEndsTheWatchAndTheReader) {
     };
     EXPECT_EQ(1, Validate(Reader(kStubbornReader), "x.pdf", {{kMainWindow, 0}}));
     EXPECT_LT(ui.pumps, 6);
-    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
 }
 
 }  // namespace

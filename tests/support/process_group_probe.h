@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 inline bool ProcessGroupAlive(pid_t group) {
     std::error_code ec;
@@ -23,6 +25,16 @@ inline bool ProcessGroupAlive(pid_t group) {
         long ppid = 0, pgrp = 0;
         if (!(fields >> state >> ppid >> pgrp)) continue;
         if (pgrp == group && state != 'Z' && state != 'X') return true;
+    }
+    return false;
+}
+
+// A killed process dies a moment after the signal: true once no live
+// process is left in the group, within a second or two.
+inline bool ProcessGroupEnds(pid_t group) {
+    for (int step = 0; step < 40; ++step) {
+        if (!ProcessGroupAlive(group)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }

@@ -62,7 +62,7 @@ TEST_F(ReaderWatchTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLe
     EXPECT_TRUE(Logged("enter box"));
     EXPECT_TRUE(Logged("close box"));
     EXPECT_TRUE(Logged("close main"));
-    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
     // The foreign "Reader" window neither kept the watch going nor was touched.
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(0, foreign.EventsReceived());
@@ -72,13 +72,13 @@ TEST_F(ReaderWatchTest, ValidFileKeepsTheReaderOpenForTheWatchThenClosesIt) {
     EXPECT_EQ(1, Validate("good.pdf"));
     EXPECT_GT(seconds, 9.0);
     EXPECT_TRUE(Logged("close main"));
-    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
 }
 
 TEST_F(ReaderWatchTest, ReaderThatExitsWithFailureRefusesAtOnce) {
     EXPECT_EQ(0, Validate("refuse.pdf"));
     EXPECT_LT(seconds, 2.0);
-    EXPECT_FALSE(ProcessGroupAlive(ReaderGroup()));
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
 }
 
 TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
