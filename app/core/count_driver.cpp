@@ -121,7 +121,7 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
         return false;
     }
     int valid = 1;
-    // VALIDATE hook: when on and result > 0, valid := ValidateWithReader(path).
+    if (options.m_bValidate && result > 0) valid = ValidateWithReader(path);
 
     const CountState& state = g_countState;
     RowTexts t;

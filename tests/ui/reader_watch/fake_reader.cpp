@@ -1,6 +1,7 @@
 // Stands in for a PDF reader program in the watch tests. It appends its
 // pid, its arguments and what happens to its windows to $FAKE_READER_LOG.
-// A file whose name holds "refuse" makes it exit with 1; one that holds
+// A file whose name holds "refuse" makes it exit with 1, one that holds
+// "accept" with 0, as a checker without windows would; one that holds
 // "broken" gets a main window titled "Adobe Reader" and a small error box
 // of the same title; any other file a main window. It runs until its
 // windows are closed or it is ended.
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) Log(std::string("arg ") + argv[i]);
     const std::string file = argc > 1 ? argv[1] : "";
     if (file.find("refuse") != std::string::npos) return 1;
+    if (file.find("accept") != std::string::npos) return 0;
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;

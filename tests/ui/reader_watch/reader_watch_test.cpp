@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
+#include "app/core/xpdf_settings.h"
+#include "tests/app/pdf_fixtures.h"
 #include "platform/process_group_windows.h"
 #include "tests/support/process_group_probe.h"
 #include "tests/support/scripted_user_interface.h"
@@ -79,6 +81,34 @@ TEST_F(ReaderWatchTest, ReaderThatExitsWithFailureRefusesAtOnce) {
     EXPECT_EQ(0, Validate("refuse.pdf"));
     EXPECT_LT(seconds, 2.0);
     EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
+}
+
+TEST_F(ReaderWatchTest, CountMarksExactlyTheRefusedFilesInvalid) {
+    if (!XpdfSettingsExist()) CreateXpdfSettings();
+    const std::string page = pdf_fixtures::TextPdf({{"one", "two"}, {"three"}});
+    const std::vector<std::string> names = {"accept.pdf", "broken.pdf", "refuse.pdf", "accept-damaged.pdf"};
+    for (const std::string& name : names) {
+        pdf_fixtures::WriteBytes(dir / name, name == "accept-damaged.pdf" ? "%PDF-1.4 nothing" : page);
+        core.AddFileRow(dir / name, 1);
+    }
+    core.m_optionsDlg.m_bValidate = 1;
+    core.OnCountFilesInList();
+
+    auto row = [&](int i) {
+        return std::vector<std::string>{core.List().GetItemText(i, COL_STATUS), core.List().GetItemText(i, COL_PAGES)};
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(V({"Done", "2"}), row(0));
+    EXPECT_EQ(V({"Corrupt", "Invalid"}), row(1));
+    EXPECT_EQ(V({"Corrupt", "Invalid"}), row(2));
+    EXPECT_NE("Invalid", row(3)[1]);
+    EXPECT_EQ(2, core.m_lTotalPages);
+    // Only files that counted pages went to the reader; none of its
+    // processes is left.
+    EXPECT_FALSE(Logged("arg " + dir / "accept-damaged.pdf"));
+    for (const std::string& line : Log()) {
+        if (line.rfind("pid ", 0) == 0) EXPECT_TRUE(ProcessGroupEnds(std::stoi(line.substr(4)))) << line;
+    }
 }
 
 TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
