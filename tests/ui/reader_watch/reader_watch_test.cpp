@@ -107,7 +107,8 @@ TEST_F(ReaderWatchTest, CountMarksExactlyTheRefusedFilesInvalid) {
     // processes is left.
     EXPECT_FALSE(Logged("arg " + dir / "accept-damaged.pdf"));
     for (const std::string& line : Log()) {
-        if (line.rfind("pid ", 0) == 0) EXPECT_TRUE(ProcessGroupEnds(std::stoi(line.substr(4)))) << line;
+        if (line.rfind("pid ", 0) != 0) continue;
+        EXPECT_TRUE(ProcessGroupEnds(std::stoi(line.substr(4)))) << line;
     }
 }
 
