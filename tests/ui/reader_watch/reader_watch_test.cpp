@@ -113,6 +113,8 @@ TEST_F(ReaderWatchTest, CountMarksExactlyTheRefusedFilesInvalid) {
 }
 
 TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
+    // A group of our own: tests running beside this one share the runner's.
+    setpgid(0, 0);
     ForeignWindow foreign;
     auto own = OpenProcessGroupWindows(getpgrp());
     std::vector<TopLevelWindow> seen = own->Windows();
