@@ -1,5 +1,7 @@
 #include "metadex/RawDictionary.h"
 
+#include "reader/PdfCharClass.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,20 +11,11 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-bool IsWhite(unsigned char c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool IsDelimiter(unsigned char c) { return std::strchr("()<>[]{}/%", c) != nullptr && c != 0; }
-bool IsRegular(unsigned char c) { return !IsWhite(c) && !IsDelimiter(c); }
-
-int HexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The reader's character classes, so both read names and numbers alike.
+using pdfreader::metadata::HexDigitValue;
+using pdfreader::metadata::IsPdfDelimiter;
+using pdfreader::metadata::IsPdfRegular;
+using pdfreader::metadata::IsPdfWhite;
 
 class Scanner {
 public:
@@ -34,7 +27,7 @@ public:
     {
         while (m_pos < m_text.size()) {
             const unsigned char c = Byte(m_pos);
-            if (IsWhite(c)) {
+            if (IsPdfWhite(c)) {
                 ++m_pos;
             } else if (c == '%') {
                 while (m_pos < m_text.size() && Byte(m_pos) != '\r' && Byte(m_pos) != '\n')
@@ -108,7 +101,7 @@ private:
                 if (!Value(item, depth + 1))
                     return false;
             }
-        } else if (IsRegular(c)) {
+        } else if (IsPdfRegular(c)) {
             Token();
             Reference();
         } else {
@@ -120,7 +113,7 @@ private:
 
     void Token()
     {
-        while (m_pos < m_text.size() && IsRegular(Byte(m_pos)))
+        while (m_pos < m_text.size() && IsPdfRegular(Byte(m_pos)))
             ++m_pos;
     }
 
@@ -140,7 +133,7 @@ private:
         if (!IsUnsigned(m_text.substr(genStart, ahead.m_pos - genStart)))
             return;
         ahead.SkipWhite();
-        if (ahead.At("R") && (ahead.m_pos + 1 >= m_text.size() || !IsRegular(Byte(ahead.m_pos + 1))))
+        if (ahead.At("R") && (ahead.m_pos + 1 >= m_text.size() || !IsPdfRegular(Byte(ahead.m_pos + 1))))
             m_pos = ahead.m_pos + 1;
         else
             m_pos = numberEnd;
@@ -151,10 +144,10 @@ private:
         out.kind = RawValue::Name;
         out.bytes.clear();
         ++m_pos;
-        while (m_pos < m_text.size() && IsRegular(Byte(m_pos))) {
-            if (Byte(m_pos) == '#' && m_pos + 2 < m_text.size() && HexDigit(Byte(m_pos + 1)) >= 0 &&
-                HexDigit(Byte(m_pos + 2)) >= 0) {
-                out.bytes.push_back(static_cast<char>(HexDigit(Byte(m_pos + 1)) * 16 + HexDigit(Byte(m_pos + 2))));
+        while (m_pos < m_text.size() && IsPdfRegular(Byte(m_pos))) {
+            if (Byte(m_pos) == '#' && m_pos + 2 < m_text.size() && HexDigitValue(Byte(m_pos + 1)) >= 0 &&
+                HexDigitValue(Byte(m_pos + 2)) >= 0) {
+                out.bytes.push_back(static_cast<char>(HexDigitValue(Byte(m_pos + 1)) * 16 + HexDigitValue(Byte(m_pos + 2))));
                 m_pos += 3;
             } else {
                 out.bytes.push_back(m_text[m_pos++]);
@@ -168,7 +161,7 @@ private:
         ++m_pos;
         int high = -1;
         while (m_pos < m_text.size() && Byte(m_pos) != '>') {
-            const int digit = HexDigit(Byte(m_pos++));
+            const int digit = HexDigitValue(Byte(m_pos++));
             if (digit < 0)
                 continue;
             if (high < 0) {
@@ -252,7 +245,7 @@ std::string NameToken(const std::string& name)
     std::string token = "/";
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x21 || byte > 0x7E || byte == '#' || IsDelimiter(byte)) {
+        if (byte < 0x21 || byte > 0x7E || byte == '#' || IsPdfDelimiter(byte)) {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "#%02X", byte);
             token += escaped;
