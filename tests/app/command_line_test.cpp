@@ -10,6 +10,7 @@
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/core/wildcard_match.h"
+#include "tests/support/command_line_words.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,16 +37,8 @@ TEST(WildcardMatch, Table) {
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    ~CommandLineTest() override {
-        const char* none[] = {"tallyleaf"};
-        InitCommandWords(1, none);
-    }
-    void Run(const std::vector<std::string>& words) {
-        std::vector<const char*> argv = {"tallyleaf"};
-        for (const std::string& w : words) argv.push_back(w.c_str());
-        InitCommandWords(static_cast<int>(argv.size()), argv.data());
-        core.ProcessCommandLine();
-    }
+    CommandWordsReset resetWords;
+    void Run(const std::vector<std::string>& words) { RunCommandLine(core, words); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (int i = 0; i < core.List().GetItemCount(); ++i) names.push_back(core.List().GetItemText(i, COL_FILENAME));
