@@ -186,6 +186,80 @@ std::string AppendUpdate(const std::string& pdf, const std::map<int, std::string
   return out;
 }
 
+std::string StreamBody(const std::string& dictEntries, const std::string& data) {
+  return "<< /Length " + std::to_string(data.size()) + " " + dictEntries + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+std::string ObjectStreamBody(const std::vector<std::pair<int, std::string>>& objects,
+                             const std::string& extraDict) {
+  std::string header, data;
+  for (const auto& [num, body] : objects) {
+    header += std::to_string(num) + " " + std::to_string(data.size()) + " ";
+    data += body + "\n";
+  }
+  return StreamBody("/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " +
+                        std::to_string(header.size()) + " " + extraDict,
+                    header + data);
+}
+
+std::string BuildXRefStreamPdf(const XRefStreamSpec& spec) {
+  std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+  std::map<int, long> offsets;
+  AppendObjects(pdf, 0, spec.objects, offsets);
+  int last = offsets.empty() ? 0 : offsets.rbegin()->first;
+  if (!spec.compressed.empty()) last = std::max(last, spec.compressed.rbegin()->first);
+  const int xrefNum = last + 1;
+  const long xrefAt = long(pdf.size());
+  offsets[xrefNum] = xrefAt;
+
+  auto field = [](std::string& out, long value, int width) {
+    for (int i = width - 1; i >= 0; --i) out.push_back(char((value >> (8 * i)) & 0xFF));
+  };
+  const int rowSize = spec.w[0] + spec.w[1] + spec.w[2];
+  std::string rows;
+  for (int num = 0; num <= xrefNum; ++num) {
+    std::string row;
+    if (offsets.count(num)) {
+      field(row, 1, spec.w[0]);
+      field(row, offsets[num], spec.w[1]);
+      field(row, 0, spec.w[2]);
+    } else if (spec.compressed.count(num)) {
+      field(row, 2, spec.w[0]);
+      field(row, spec.compressed.at(num).first, spec.w[1]);
+      field(row, spec.compressed.at(num).second, spec.w[2]);
+    } else {
+      field(row, 0, spec.w[0]);
+      field(row, 0, spec.w[1]);
+      field(row, num == 0 ? 65535 : 0, spec.w[2]);
+    }
+    rows += row;
+  }
+  std::string dict = "/Type /XRef /Size " + std::to_string(xrefNum + 1) + " /Root " +
+                     std::to_string(spec.root) + " 0 R /W [" + std::to_string(spec.w[0]) + " " +
+                     std::to_string(spec.w[1]) + " " + std::to_string(spec.w[2]) + "] " +
+                     spec.dictExtra;
+  std::string data = rows;
+  if (spec.png) {
+    // Each row: filter type 2 (Up), then the difference to the row above.
+    std::string encoded;
+    std::string previous(size_t(rowSize), '\0');
+    for (size_t at = 0; at < rows.size(); at += size_t(rowSize)) {
+      encoded.push_back(2);
+      for (int i = 0; i < rowSize; ++i) {
+        encoded.push_back(char(rows[at + size_t(i)] - previous[size_t(i)]));
+      }
+      previous = rows.substr(at, size_t(rowSize));
+    }
+    data = Deflate(encoded);
+    dict += " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " +
+            std::to_string(rowSize) + " >>";
+  }
+  pdf += std::to_string(xrefNum) + " 0 obj\n" + StreamBody(dict, data) + "\nendobj\n";
+  pdf += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+  return pdf;
+}
+
 std::string SimpleDocument(int pages) {
   PdfSpec spec;
   std::string kids;

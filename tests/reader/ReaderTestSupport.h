@@ -78,6 +78,29 @@ std::string BuildPdf(const PdfSpec& spec);
 std::string AppendUpdate(const std::string& pdf, const std::map<int, std::string>& objects,
                          const std::string& trailerExtra = "", int root = 1);
 
+// A PDF whose table is a cross-reference stream (number = highest object
+// + 1): objects in the file by number, and entries of compressed objects
+// (number -> object stream number and index). Entry fields are written
+// with widths w; the stream dictionary gets Size, Root, W and dictExtra;
+// with png the entries are Flate-compressed under the PNG Up predictor.
+struct XRefStreamSpec {
+  std::map<int, std::string> objects;
+  std::map<int, std::pair<int, int>> compressed;
+  int w[3] = {1, 4, 2};
+  std::string dictExtra;  // e.g. "/Index [0 3]"
+  bool png = false;
+  int root = 1;
+};
+std::string BuildXRefStreamPdf(const XRefStreamSpec& spec);
+
+// The body of an object stream holding the objects in order, with First
+// and the offsets as they fall; extraDict goes into its dictionary.
+std::string ObjectStreamBody(const std::vector<std::pair<int, std::string>>& objects,
+                             const std::string& extraDict = "");
+
+// A stream object's body: dictionary entries, then the data.
+std::string StreamBody(const std::string& dictEntries, const std::string& data);
+
 // A simple document of the given number of pages (catalog 1, pages 2).
 std::string SimpleDocument(int pages);
 
