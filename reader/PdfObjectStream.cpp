@@ -19,7 +19,7 @@ bool ReadCountAndFirst(CPdfXRef* xref, CPdfStream* stream, int32_t& count, int32
   CPdfObject n, f;
   dict->Lookup("N", n);
   if (!n.IsInt() || n.GetInt() <= 0) return false;
-  if (int64_t(n.GetInt()) > int64_t(xref->GetEntries().size())) return false;
+  if (n.GetInt() > xref->GetSize()) return false;
   dict->Lookup("First", f);
   if (!f.IsInt() || f.GetInt() < 0) return false;
   count = n.GetInt();

@@ -71,7 +71,7 @@ long CPdfPageCounter::CountFromRoot() {
 
 // A /Count given as "n 0 R": the integer object n, or 0.
 long CPdfPageCounter::ResolveCount(int64_t objectNumber) {
-  if (objectNumber >= int64_t(m_entries->size())) return 0;
+  if (objectNumber >= m_xref->GetSize()) return 0;
   CPdfObject value;
   m_xref->Fetch(int32_t(objectNumber), 0, value);
   if (!value.IsInt() || value.GetInt() < 0) return 0;

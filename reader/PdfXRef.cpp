@@ -73,9 +73,7 @@ void CPdfXRef::Init(CPdfStream* base) {
 }
 
 void CPdfXRef::Fetch(int32_t num, int32_t gen, CPdfObject& out) {
-  if (num < 0 || int64_t(num) >= int64_t(m_entries.size())) {
-    throw CPdfException("Corrupted PDF file");
-  }
+  if (num < 0 || num >= m_size) throw CPdfException("Corrupted PDF file");
   out.InitNull();
   // Fetches nested too deep (a Length that is a reference, object streams
   // inside object streams) give null instead of exhausting the stack.
@@ -86,6 +84,7 @@ void CPdfXRef::Fetch(int32_t num, int32_t gen, CPdfObject& out) {
     ~DepthGuard() { --depth; }
   } guard{m_fetchDepth};
 
+  if (size_t(num) >= m_entries.size()) return;
   const CPdfXRefEntry entry = m_entries[size_t(num)];
   if (entry.type == ePdfXRefUncompressed) {
     if (gen == entry.gen) FetchFromFile(num, gen, out);
@@ -135,12 +134,12 @@ void CPdfXRef::FetchCompressed(int32_t num, int32_t gen, CPdfObject& out) {
 
 const unsigned char* CPdfXRef::GetRawObjectBytes(int32_t num, int32_t gen, int64_t& length) {
   length = 0;
-  if (num < 0 || int64_t(num) >= int64_t(m_entries.size())) {
+  if (num < 0 || num >= m_size) {
     throw CPdfException(kReaderVariant == ReaderVariant::MainProgram
                             ? "Corrupted PDF file type 2"
                             : "Corrupted PDF file");
   }
-  if (gen != 0) return nullptr;
+  if (gen != 0 || size_t(num) >= m_entries.size()) return nullptr;
   const CPdfXRefEntry entry = m_entries[size_t(num)];
   if (!m_rawObjectStream || m_rawObjectStream->GetNumber() != entry.offset) {
     m_rawObjectStream.reset();

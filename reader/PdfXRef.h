@@ -41,7 +41,11 @@ class CPdfXRef {
   // The object, or ePdfNull when it cannot be had; a number outside the
   // table throws "Corrupted PDF file".
   void Fetch(int32_t num, int32_t gen, CPdfObject& out);
+  // Entries by object number, up to the highest number a section listed;
+  // numbers past them up to GetSize() are unset.
   const std::vector<CPdfXRefEntry>& GetEntries() const { return m_entries; }
+  // The table size: numbers from 0 to GetSize() - 1 can be fetched.
+  int64_t GetSize() const { return m_size; }
   int32_t GetRootNum() const { return m_rootNum; }
   int32_t GetRootGen() const { return m_rootGen; }
   int32_t GetInfoNum() const { return m_infoNum; }
@@ -75,6 +79,9 @@ class CPdfXRef {
   CPdfStream* m_base = nullptr;
   int64_t m_start = 0;
   std::vector<CPdfXRefEntry> m_entries;
+  // A Size or section count beyond the listed entries only raises the
+  // table size; it allocates nothing.
+  int64_t m_size = 0;
   int32_t m_rootNum = 0;
   int32_t m_rootGen = 0;
   int32_t m_infoNum = 0;

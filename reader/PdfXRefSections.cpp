@@ -1,5 +1,6 @@
 // Reading the chain of cross-reference sections: classic tables and
 // cross-reference streams.
+#include <algorithm>
 #include <limits>
 
 #include "reader/PdfArray.h"
@@ -190,7 +191,10 @@ bool CPdfXRef::ReadXRefStream(CPdfStream* stream, int64_t& offset) {
 
 void CPdfXRef::ReadXRefStreamSection(CPdfStream* stream, const int (&widths)[3], int64_t first,
                                      int64_t count) {
-  for (int64_t num = first; num < first + count; ++num) {
+  // Numbers past the largest table are never stored; with widths of zero
+  // their entries would not even use up data.
+  const int64_t end = std::min(first + count, kMaxXRefEntries);
+  for (int64_t num = first; num < end; ++num) {
     int64_t type = ePdfXRefUncompressed;
     if (widths[0] < 0) {
       type = ePdfXRefFree;
@@ -204,18 +208,18 @@ void CPdfXRef::ReadXRefStreamSection(CPdfStream* stream, const int (&widths)[3],
     }
     SetEntry(num, int32_t(second), int32_t(third), int32_t(type));
   }
-  Grow(first + count);
+  Grow(end);
 }
 
 void CPdfXRef::Grow(int64_t size) {
-  if (size > kMaxXRefEntries) size = kMaxXRefEntries;
-  if (size > int64_t(m_entries.size())) m_entries.resize(size_t(size));
+  m_size = std::max(m_size, std::min(size, kMaxXRefEntries));
 }
 
 // An entry is written only while unset, so newer sections (read first) win.
 void CPdfXRef::SetEntry(int64_t num, int32_t offset, int32_t gen, int32_t type) {
   if (num >= kMaxXRefEntries) return;
   Grow(num + 1);
+  if (num >= int64_t(m_entries.size())) m_entries.resize(size_t(num) + 1);
   CPdfXRefEntry& entry = m_entries[size_t(num)];
   if (entry.offset != -1) return;
   entry.offset = offset;

@@ -212,9 +212,12 @@ TEST(ReaderXRef, CrossReferenceStreams) {
     CPdfFile file;
     ASSERT_EQ(OpenMessage(BuildXRefStreamPdf(spec), file, dir), "");
     const auto& entries = file.GetXRef()->GetEntries();
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(file.GetXRef()->GetSize(), 4);
     EXPECT_EQ(entries[2].type, ePdfXRefUncompressed);
-    EXPECT_EQ(entries[3].offset, -1);
+    CPdfObject obj;
+    file.GetXRef()->Fetch(3, 0, obj);
+    EXPECT_TRUE(obj.IsNull());
   }
   {
     // No type field: every entry is in the file.
