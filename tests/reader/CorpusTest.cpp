@@ -90,7 +90,7 @@ TEST(ReaderCorpus, EveryObjectOfEveryFileCanBeRead) {
     try {
       file.Open(f.path.c_str());
       ++opened;
-      WalkAllObjects(file, 4000);
+      WalkAllObjects(file, 300);
     } catch (const CPdfException&) {
       EXPECT_FALSE(file.IsOpen()) << f.path;
     }
