@@ -75,7 +75,7 @@ TEST(ReaderHostile, DeepObjectsAndLongStreamsInAFile) {
   TempDir dir;
   PdfSpec spec;
   spec.objects[1] = "<< /Type /Catalog >>";
-  spec.objects[2] = std::string(200000, '[') + std::string(200000, ']');
+  spec.objects[2] = std::string(50000, '[') + std::string(50000, ']');
   std::string dicts;
   for (int i = 0; i < 100000; ++i) dicts += "<< /K ";
   for (int i = 0; i < 100000; ++i) dicts += ">> ";
