@@ -8,20 +8,6 @@
 namespace readertest {
 namespace {
 
-// Opens bytes; the exception message, or "" when the file opened.
-std::string TryOpen(const std::string& bytes, CPdfFile& file, const TempDir& dir) {
-  const std::string path = dir.Write("hostile.pdf", bytes);
-  testing::internal::CaptureStdout();
-  std::string message;
-  try {
-    file.Open(path.c_str());
-  } catch (const CPdfException& e) {
-    message = e.GetMessage();
-  }
-  testing::internal::GetCapturedStdout();
-  return message;
-}
-
 TEST(ReaderHostile, HugeTableSizesAllocateNothing) {
   TempDir dir;
   XRefStreamSpec spec;
@@ -30,7 +16,7 @@ TEST(ReaderHostile, HugeTableSizesAllocateNothing) {
   std::string pdf = BuildXRefStreamPdf(spec);
   pdf.replace(pdf.find("/Size 3"), 7, "/Size 99999999999");
   CPdfFile file;
-  ASSERT_EQ(TryOpen(pdf, file, dir), "");
+  ASSERT_EQ(OpenMessage(pdf, file, dir), "");
   EXPECT_EQ(file.GetXRef()->GetSize(), pdfreader::TL_READER_NAMESPACE::kMaxXRefEntries);
   EXPECT_EQ(file.GetXRef()->GetEntries().size(), 3u);
   CPdfObject obj;
@@ -42,7 +28,7 @@ TEST(ReaderHostile, HugeTableSizesAllocateNothing) {
   const size_t header = claim.find("xref\n0 ") + 5;
   claim.replace(header, claim.find('\n', header) - header, "0 2147483647");
   CPdfFile claimFile;
-  EXPECT_EQ(TryOpen(claim, claimFile, dir), "Couldn't parse an xref table");
+  EXPECT_EQ(OpenMessage(claim, claimFile, dir), "Couldn't parse an xref table");
 }
 
 TEST(ReaderHostile, WideOffsetFieldsSaturate) {
@@ -64,7 +50,7 @@ TEST(ReaderHostile, WideOffsetFieldsSaturate) {
   pdf += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
   TempDir dir;
   CPdfFile file;
-  ASSERT_EQ(TryOpen(pdf, file, dir), "");
+  ASSERT_EQ(OpenMessage(pdf, file, dir), "");
   EXPECT_EQ(file.GetXRef()->GetEntries()[1].offset, 2147483647);
   CPdfObject obj;
   file.GetXRef()->Fetch(1, 0, obj);
@@ -83,7 +69,7 @@ TEST(ReaderHostile, DeepObjectsAndLongStreamsInAFile) {
   spec.objects[4] = StreamBody("/Filter /FlateDecode", Deflate("data"));
   spec.objects[4].replace(spec.objects[4].find("/Length "), 9, "/Length 2147483647");
   CPdfFile file;
-  ASSERT_EQ(TryOpen(BuildPdf(spec), file, dir), "");
+  ASSERT_EQ(OpenMessage(BuildPdf(spec), file, dir), "");
   CPdfObject obj;
   file.GetXRef()->Fetch(2, 0, obj);
   EXPECT_TRUE(obj.IsArray());

@@ -1,5 +1,7 @@
 #include "ReaderTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -308,6 +310,19 @@ int QpdfPageCount(const std::string& path) {
   const int status = RunProgram({"qpdf", "--show-npages", path}, &out);
   if (status != 0 && status != 3) return -1;
   return out.empty() ? -1 : std::atoi(out.c_str());
+}
+
+std::string OpenMessage(const std::string& bytes, CPdfFile& file, const TempDir& dir) {
+  const std::string path = dir.Write("file.pdf", bytes);
+  testing::internal::CaptureStdout();
+  std::string message;
+  try {
+    file.Open(path.c_str());
+  } catch (const CPdfException& e) {
+    message = e.GetMessage();
+  }
+  testing::internal::GetCapturedStdout();
+  return message;
 }
 
 std::string CorpusDir() {

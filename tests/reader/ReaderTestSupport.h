@@ -111,6 +111,10 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // qpdf's page count of a file, or -1 when qpdf gives none.
 int QpdfPageCount(const std::string& path);
 
+// Writes bytes to a file of dir and opens it; the exception message, or ""
+// when the file opened. Standard output of the open is dropped.
+std::string OpenMessage(const std::string& bytes, CPdfFile& file, const TempDir& dir);
+
 // The folder of the shared test corpus ("" when it is not there).
 std::string CorpusDir();
 

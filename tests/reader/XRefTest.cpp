@@ -6,20 +6,6 @@
 namespace readertest {
 namespace {
 
-// Opens bytes as a file; the message of the failure, or "" when it opened.
-std::string OpenMessage(const std::string& bytes, CPdfFile& file, const TempDir& dir) {
-  const std::string path = dir.Write("file.pdf", bytes);
-  testing::internal::CaptureStdout();
-  std::string message;
-  try {
-    file.Open(path.c_str());
-  } catch (const CPdfException& e) {
-    message = e.GetMessage();
-  }
-  testing::internal::GetCapturedStdout();
-  return message;
-}
-
 // Header and two small objects, then the given table part and startxref
 // pointing at it.
 std::string WithTable(const std::string& table) {
