@@ -191,9 +191,14 @@ bool CPdfXRef::ReadXRefStream(CPdfStream* stream, int64_t& offset) {
 
 void CPdfXRef::ReadXRefStreamSection(CPdfStream* stream, const int (&widths)[3], int64_t first,
                                      int64_t count) {
-  // Numbers past the largest table are never stored; with widths of zero
-  // their entries would not even use up data.
+  // Numbers past the largest table are never stored.
   const int64_t end = std::min(first + count, kMaxXRefEntries);
+  // Entries of zero bytes say nothing (and would never run out of data):
+  // the section only sizes the table.
+  if (widths[0] <= 0 && widths[1] <= 0 && widths[2] <= 0) {
+    Grow(end);
+    return;
+  }
   for (int64_t num = first; num < end; ++num) {
     int64_t type = ePdfXRefUncompressed;
     if (widths[0] < 0) {

@@ -23,6 +23,17 @@ TEST(ReaderHostile, HugeTableSizesAllocateNothing) {
   file.GetXRef()->Fetch(5000000, 0, obj);
   EXPECT_TRUE(obj.IsNull());
 
+  // Entries of zero bytes: two billion of them use no data and list nothing.
+  XRefStreamSpec empty;
+  empty.objects = {{1, "<< /Type /Catalog >>"}};
+  empty.w[0] = empty.w[1] = empty.w[2] = 0;
+  empty.dictExtra = "/Index [0 2147483647]";
+  CPdfFile emptyFile;
+  EXPECT_EQ(OpenMessage(BuildXRefStreamPdf(empty), emptyFile, dir), "");
+  ASSERT_NE(emptyFile.GetXRef(), nullptr);
+  EXPECT_EQ(emptyFile.GetXRef()->GetEntries().size(), 0u);
+  EXPECT_EQ(emptyFile.GetXRef()->GetSize(), pdfreader::TL_READER_NAMESPACE::kMaxXRefEntries);
+
   // A subsection that claims two billion entries ends at the first bad one.
   std::string claim = SimpleDocument(1);
   const size_t header = claim.find("xref\n0 ") + 5;
