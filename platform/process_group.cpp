@@ -1,12 +1,11 @@
 #include "platform/process_group.h"
 
-#include <cerrno>
-#include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 
-extern char** environ;
+#include <csignal>
+
+#include "platform/spawn.h"
 
 namespace {
 
@@ -23,19 +22,9 @@ void SleepStep() {
 ProcessGroup::~ProcessGroup() { End(); }
 
 bool ProcessGroup::Start(const std::vector<std::string>& argv) {
-    if (m_pid != 0 || argv.empty()) return false;
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    if (m_pid != 0) return false;
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (rc != 0) return false;
+    if (SpawnProgram(argv, pid, SpawnGroup::OwnGroup) != 0) return false;
     m_pid = pid;
     return true;
 }
@@ -57,7 +46,6 @@ void ProcessGroup::End() {
     int status = 0;
     for (int step = 0; step < kGraceSteps && !HasExited(status); ++step) SleepStep();
     kill(-m_pid, SIGKILL);
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForProgram(m_pid, status);
     m_pid = 0;
 }

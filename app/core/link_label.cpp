@@ -1,13 +1,10 @@
 #include "app/core/link_label.h"
 
-#include <spawn.h>
-
 #include <cerrno>
 
 #include "platform/registry.h"
 #include "platform/shell_open.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace {
 
@@ -77,13 +74,9 @@ int CLinkLabel::GotoURL(const std::string& address) {
     if (ShellOpen(address)) return kOpened;
     std::vector<std::string> argv = HtmlCommandFor(address);
     if (argv.empty()) return kNoAssociation;
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    const int rc = SpawnDetached(argv);
     if (rc != 0) return rc == ENOENT ? kFileNotFound : kNoAssociation;
-    return kOpened;  // the browser runs on; nobody waits for it
+    return kOpened;  // the browser runs on; it is reaped when it ends
 }
 
 std::string CLinkLabel::ErrorText(int code) {

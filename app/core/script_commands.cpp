@@ -1,16 +1,11 @@
 // The script commands on all rows or the highlighted ones: a list file of
 // the user's choice, or "Tallyleaf.sh" run by the shell.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
-
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace {
 
@@ -18,14 +13,10 @@ const char kScriptFileName[] = "Tallyleaf.sh";
 
 // Runs the script with /bin/sh and waits for it; the window waits too.
 void RunShellScript(const std::string& path) {
-    std::string shell = "/bin/sh";
-    std::string script = path;
-    char* argv[] = {shell.data(), script.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return;
+    if (SpawnProgram({"/bin/sh", path}, pid) != 0) return;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForProgram(pid, status);
 }
 
 }  // namespace

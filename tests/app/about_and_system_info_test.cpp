@@ -2,8 +2,13 @@
 // splash.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "app/core/about_dialogs.h"
 #include "app/core/command_words.h"
@@ -148,6 +153,27 @@ TEST(LinkLabel, HtmlFallbackPassesTheAddressAsOneArgument) {
         setDefault("webfile\\shell\\open\\command", c.command);
         EXPECT_EQ(CLinkLabel::HtmlCommandFor(address), c.argv) << c.command;
     }
+
+    // When nothing else opens the address, the registered browser gets it.
+    RecordingOpener opener;
+    opener.answer = false;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("browser_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream script(dir / "browser.sh");
+        script << "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n";
+        script << "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n";
+    }
+    setDefault("webfile\\shell\\open\\command", "/bin/sh \"" + (dir / "browser.sh").string() + "\" \"%1\"");
+    EXPECT_GT(CLinkLabel::GotoURL(address), 32);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "opened"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream opened(dir / "opened");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}), address);
+    setDefault("webfile\\shell\\open\\command", "/nonexistent/browser %1");
+    EXPECT_EQ(CLinkLabel::GotoURL(address), 2);
+    std::filesystem::remove_all(dir);
 }
 
 class SplashTest : public ::testing::Test {

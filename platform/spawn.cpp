@@ -1,0 +1,48 @@
+#include "platform/spawn.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+int SpawnProgram(const std::vector<std::string>& argv, pid_t& pid, SpawnGroup group) {
+    pid = 0;
+    if (argv.empty()) return EINVAL;
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == SpawnGroup::OwnGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int rc = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0) pid = 0;
+    return rc;
+}
+
+bool WaitForProgram(pid_t pid, int& status) {
+    int raw = 0;
+    while (waitpid(pid, &raw, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+}
+
+int SpawnDetached(const std::vector<std::string>& argv) {
+    pid_t pid = 0;
+    const int rc = SpawnProgram(argv, pid);
+    if (rc != 0) return rc;
+    std::thread([pid] {
+        int ignored = 0;
+        WaitForProgram(pid, ignored);
+    }).detach();
+    return 0;
+}
