@@ -25,6 +25,7 @@
 #include "app/core/xpdf_settings.h"
 #include "platform/console_user_interface.h"
 #include "tests/app/pdf_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ std::vector<std::string> GeneratedFiles(const std::string& folder) {
                                                      "and once more on a line of its own."});
     for (int i = 0; i < 60; ++i) {
         std::string path = folder + "/file" + std::to_string(i) + ".pdf";
-        pdf_fixtures::WriteBytes(path, pdf_fixtures::TextPdf(pages));
+        TempDir::WriteFile(path, pdf_fixtures::TextPdf(pages));
         files.push_back(path);
     }
     return files;

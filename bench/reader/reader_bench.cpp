@@ -3,8 +3,6 @@
 // result, then the files counted and the time taken by each, and the
 // ratio of the two times.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +12,7 @@
 #include <vector>
 
 #include "reader/GetPdfPageCount.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -23,30 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 // qpdf's page count as it prints it, or "ERR".
 std::string QpdfPages(const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return "ERR";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  char* argv[] = {const_cast<char*>("qpdf"), const_cast<char*>("--show-npages"),
-                  const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
   std::string out;
-  char buffer[256];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(got));
-  close(fds[0]);
-  if (spawned != 0) return "ERR";
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const bool ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+  const int status = RunProgram({"qpdf", "--show-npages", path}, &out, StandardError::Drop);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return ok && !out.empty() ? out : "ERR";
+  return (status == 0 || status == 3) && !out.empty() ? out : "ERR";
 }
 
 // The reader writes progress lines to standard output; they go to

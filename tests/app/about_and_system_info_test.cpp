@@ -2,12 +2,8 @@
 // splash.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "app/core/about_dialogs.h"
@@ -20,6 +16,7 @@
 #include "platform/shell_open.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/temp_registry.h"
 
 namespace {
@@ -81,17 +78,13 @@ TEST(SystemInfo, TextsFromTheMachinesFiles) {
     EXPECT_EQ(CSystemInfo::ProcessorLevelName("x86_64", 25), "");
     EXPECT_EQ(CSystemInfo::ProcessorLevelName("aarch64", 6), "");
 
-    char folder[] = "/tmp/tl-sysinfo-XXXXXX";
-    std::string dir = mkdtemp(folder);
-    std::ofstream(dir + "/cpuinfo") << "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\n"
-                                       "cpu MHz\t\t: 2394.454\nprocessor\t: 1\nvendor_id\t: Other\n";
-    std::ofstream(dir + "/meminfo") << "MemTotal:        1000000 kB\nMemFree:  10 kB\nMemAvailable:     550000 kB\n";
-    std::ofstream(dir + "/os-release") << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-                                          "VERSION_ID=\"12\"\n";
+    TempDir dir;
     CSystemInfo info;
-    info.m_cpuInfoPath = dir + "/cpuinfo";
-    info.m_memInfoPath = dir + "/meminfo";
-    info.m_osReleasePath = dir + "/os-release";
+    info.m_cpuInfoPath = dir.Write("cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\n"
+                                              "cpu MHz\t\t: 2394.454\nprocessor\t: 1\nvendor_id\t: Other\n");
+    info.m_memInfoPath = dir.Write("meminfo", "MemTotal:        1000000 kB\nMemFree:  10 kB\nMemAvailable:     550000 kB\n");
+    info.m_osReleasePath = dir.Write("os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+                                                   "VERSION_ID=\"12\"\n");
     ASSERT_TRUE(info.Collect());
     EXPECT_EQ(info.m_strCpuManufacturer, "GenuineIntel");
     EXPECT_EQ(info.m_strCpuSpeed, "2394 MHz");
@@ -102,7 +95,6 @@ TEST(SystemInfo, TextsFromTheMachinesFiles) {
     EXPECT_EQ(info.m_strOsVersion, "12");
     EXPECT_FALSE(info.m_strServicePack.empty());
     EXPECT_TRUE(CSystemInfo::IsXpOrLater());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(LinkLabel, ErrorTexts) {
@@ -157,23 +149,17 @@ TEST(LinkLabel, HtmlFallbackPassesTheAddressAsOneArgument) {
     // When nothing else opens the address, the registered browser gets it.
     RecordingOpener opener;
     opener.answer = false;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("browser_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream script(dir / "browser.sh");
-        script << "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n";
-        script << "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n";
-    }
-    setDefault("webfile\\shell\\open\\command", "/bin/sh \"" + (dir / "browser.sh").string() + "\" \"%1\"");
+    TempDir dir;
+    const std::string script = dir.Write("browser.sh", "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+                                                       "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n");
+    setDefault("webfile\\shell\\open\\command", "/bin/sh \"" + script + "\" \"%1\"");
     EXPECT_GT(CLinkLabel::GotoURL(address), 32);
     for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "opened"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::ifstream opened(dir / "opened");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(opened), {}), address);
+    EXPECT_EQ(TempDir::ReadFile(dir / "opened"), address);
     setDefault("webfile\\shell\\open\\command", "/nonexistent/browser %1");
     EXPECT_EQ(CLinkLabel::GotoURL(address), 2);
-    std::filesystem::remove_all(dir);
 }
 
 class SplashTest : public ::testing::Test {

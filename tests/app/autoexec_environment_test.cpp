@@ -2,23 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "tests/support/temp_registry.h"
-
-namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 TEST(AutoexecEnvironment, EditsOnlyTheVariablesLine)
 {
@@ -60,9 +47,9 @@ TEST(AutoexecEnvironment, EditsOnlyTheVariablesLine)
     const std::string path = folder.folder() + "/autoexec.bat";
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.before + "\" " + (c.set ? "set " : "remove ") + c.name + " " + c.value);
-        std::ofstream(path, std::ios::binary) << c.before;
+        TempDir::WriteFile(path, c.before);
         EXPECT_EQ(SetAutoexecFileVariable(path, c.name, c.value, c.set), 0);
-        EXPECT_EQ(ReadFile(path), c.after);
+        EXPECT_EQ(TempDir::ReadFile(path), c.after);
     }
 }
 

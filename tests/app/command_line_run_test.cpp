@@ -31,8 +31,7 @@ protected:
     }
 
     std::string TextFile(const std::string& name, const std::vector<std::vector<std::string>>& pages) {
-        pdf_fixtures::WriteBytes(dir / name, pdf_fixtures::TextPdf(pages));
-        return dir / name;
+        return dir.Write(name, pdf_fixtures::TextPdf(pages));
     }
 
     TempRegistry registry;  // a count of more than two words publishes its values
@@ -42,9 +41,9 @@ protected:
 };
 
 TEST_F(CommandLineRunTest, WordsHoldingLstAreListFiles) {
-    TempDir::Write(dir / "my.lst", "~/x/a.pdf\r\r\n/x/b.pdf\n");
+    dir.Write("my.lst", "~/x/a.pdf\r\r\n/x/b.pdf\n");
     std::filesystem::create_directories(dir / "x.lst/files");
-    TempDir::Write(dir / "x.lst/files/a.pdf", "/y/one.pdf\n");  // read as a list because of its folder
+    dir.Write("x.lst/files/a.pdf", "/y/one.pdf\n");  // read as a list because of its folder
     Run({dir / "c.pdf", "\"" + dir / "my.lst\"", dir / "x.lst/files/a.pdf", dir / "none.lst", dir / "d.pdf"});
     EXPECT_EQ(Names(), (std::vector<std::string>{"Yes " + dir / "c.pdf", "No /x/a.pdf", "Yes /x/b.pdf",
                                                  "Yes /y/one.pdf", "Yes " + dir / "d.pdf"}));
@@ -98,10 +97,10 @@ TEST_F(CommandLineRunTest, CountThenReportHoldsTheCounts) {
     const std::string b = TextFile("b.pdf", {{"z"}});
     Run({a, b, "-h", "-P", "-p", "-C" + dir / "r.csv", "-T" + dir / "r.txt"});
     EXPECT_EQ(core.m_nExitValue, 1);
-    const std::string csv = TempDir::Read(dir / "r.csv");
+    const std::string csv = TempDir::ReadFile(dir / "r.csv");
     EXPECT_NE(csv.find("\"" + a + "\",\"" + std::to_string(std::filesystem::file_size(a))), std::string::npos);
     EXPECT_NE(csv.find("\"\",\"\",\"\",\"\",\"3\","), std::string::npos);
-    EXPECT_NE(TempDir::Read(dir / "r.txt").find("\r\n3" + std::string(60, ' ') + "\r\n"), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(dir / "r.txt").find("\r\n3" + std::string(60, ' ') + "\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -51,10 +51,10 @@ protected:
 };
 
 TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
-    for (const char* name : {"a.pdf", "B.PDF", "c.txt", ".hidden.pdf", "noext"}) TempDir::Write(dir / name, "x");
+    for (const char* name : {"a.pdf", "B.PDF", "c.txt", ".hidden.pdf", "noext"}) dir.Write(name, "x");
     mkdir((dir / "folder.pdf").c_str(), 0755);
     mkdir((dir / "sub").c_str(), 0755);
-    TempDir::Write(dir / "sub/d.pdf", "x");
+    dir.Write("sub/d.pdf", "x");
 
     struct Case {
         std::string pattern;
@@ -86,7 +86,7 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
 }
 
 TEST_F(CommandLineTest, FileWordsBecomeRowsInWordOrder) {
-    TempDir::Write(dir / "b.pdf", "12345");
+    dir.Write("b.pdf", "12345");
     Run({dir / "b.pdf", "\"" + dir / "my file.pdf\"", " ", dir / "missing.pdf", "\"-q\"", "-"});
     EXPECT_EQ(Names(), (std::vector<std::string>{dir / "b.pdf", dir / "my file.pdf", "", dir / "missing.pdf", "-q"}));
     EXPECT_EQ(core.List().GetItemText(0, COL_FILESIZE), "5");
@@ -113,7 +113,7 @@ TEST_F(CommandLineTest, RunFlagsAndValues) {
 }
 
 TEST_F(CommandLineTest, ReportsInOneRunAndAnUnwritablePathDoesNotStopIt) {
-    TempDir::Write(dir / "a.pdf", "x");
+    dir.Write("a.pdf", "x");
     Run({dir / "a.pdf", "-C" + dir / "no/such/r.csv", "-C" + dir / "r.csv", "-T" + dir / "r.txt", dir / "late.pdf"});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Can't write to " + dir / "no/such/r.csv");
@@ -121,18 +121,18 @@ TEST_F(CommandLineTest, ReportsInOneRunAndAnUnwritablePathDoesNotStopIt) {
     EXPECT_EQ(core.m_szCsvReportPath, dir / "r.csv");
     EXPECT_EQ(core.m_szTextReportPath, dir / "r.txt");
     // The reports hold the rows named before them, with header and totals.
-    const std::string csv = TempDir::Read(dir / "r.csv");
+    const std::string csv = TempDir::ReadFile(dir / "r.csv");
     EXPECT_EQ(csv.rfind("\"Filename\"", 0), 0u);
     EXPECT_NE(csv.find(dir / "a.pdf"), std::string::npos);
     EXPECT_EQ(csv.find("late.pdf"), std::string::npos);
-    EXPECT_NE(TempDir::Read(dir / "r.txt").find("\r\n0" + std::string(60, ' ') + "\r\n"), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(dir / "r.txt").find("\r\n0" + std::string(60, ' ') + "\r\n"), std::string::npos);
     EXPECT_EQ(Names().back(), dir / "late.pdf");
 
     // Later menu commands skip their questions too.
     ui.saveAnswers = {dir / "menu.csv"};
     core.OnCsvReport();
     EXPECT_EQ(ui.messages.size(), 1u);
-    const std::string menuCsv = TempDir::Read(dir / "menu.csv");
+    const std::string menuCsv = TempDir::ReadFile(dir / "menu.csv");
     EXPECT_EQ(menuCsv.rfind("\"Filename\"", 0), 0u);
     EXPECT_NE(menuCsv.find("late.pdf"), std::string::npos);
 }

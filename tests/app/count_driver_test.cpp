@@ -11,8 +11,6 @@
 #include "tests/app/count_test_support.h"
 #include "tests/support/temp_registry.h"
 
-using pdf_fixtures::ReadBytes;
-using pdf_fixtures::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,9 +61,7 @@ protected:
         std::string pdf = pdf_fixtures::TextPdf({{"x"}}, "0");
         for (size_t p = pdf.find("/Type /Page /"); p != std::string::npos; p = pdf.find("/Type /Page /"))
             pdf.replace(p, 13, "/Type/Page  /");
-        std::string path = dir / "no-pages.pdf";
-        WriteBytes(path, pdf);
-        return path;
+        return dir.Write("no-pages.pdf", pdf);
     }
 };
 
@@ -73,8 +69,7 @@ TEST_F(CountDriverTest, RowsGetTheirTextsStatusesAndTotals) {
     core.m_optionsDlg.m_bCountWords = 1;
     core.m_optionsDlg.m_bCountColourPages = 1;
     std::string text = TextFile("text.pdf", {{"Hello World"}, {}, {"one two"}});
-    std::string zero = dir / "zero.pdf";
-    WriteBytes(zero, "");
+    std::string zero = dir.Write("zero.pdf", "");
     AddRow(text);
     AddRow(Encrypted(text, "locked.pdf", "secret"));
     AddRow(dir / "missing.pdf");
@@ -137,7 +132,7 @@ TEST_F(CountDriverTest, QuestionOnASecondCount) {
     EXPECT_EQ(core.m_lTotalPages, 4);
 
     // Yes: everything again, from zero.
-    WriteBytes(a, pdf_fixtures::TextPdf({{"x"}, {"y"}, {"z"}}));
+    TempDir::WriteFile(a, pdf_fixtures::TextPdf({{"x"}, {"y"}, {"z"}}));
     ui.answers.push_back(IDYES);
     core.OnCountFilesInList();
     EXPECT_EQ(Cell(0, COL_PAGES), "3");
@@ -203,7 +198,7 @@ TEST_F(CountDriverTest, ScriptValuesArePublishedOnlyAboveTwoWords) {
     EXPECT_EQ(Published("TLFNOPAGETEXTCOUNT"), "1");
     EXPECT_EQ(Published("TLFGRAYCOUNT"), kNotCounted);
     EXPECT_EQ(Published("TLFCOLORCOUNT"), kNotCounted);
-    std::string sourced = ReadBytes(win32::EnvironmentFilePath());
+    std::string sourced = TempDir::ReadFile(win32::EnvironmentFilePath());
     EXPECT_NE(sourced.find("TLFPAGECOUNT='2'"), std::string::npos) << sourced;
 
     AddRow(dir / "missing.pdf");

@@ -11,7 +11,6 @@
 #include "resources/tallyleaf_ids.h"
 #include "tests/app/count_test_support.h"
 
-using pdf_fixtures::WriteBytes;
 
 namespace {
 
@@ -23,10 +22,8 @@ std::vector<std::vector<std::string>> Pages(int n, const std::string& line) {
 
 TEST_F(CountTest, ResultOfEveryKindOfFile) {
     std::string text = TextFile("text.pdf", {{"Hello World"}, {}, {"one two"}});
-    std::string zeroBytes = dir / "empty.pdf";
-    WriteBytes(zeroBytes, "");
-    std::string garbage = dir / "garbage.pdf";
-    WriteBytes(garbage, "this is not a PDF file at all\n");
+    std::string zeroBytes = dir.Write("empty.pdf", "");
+    std::string garbage = dir.Write("garbage.pdf", "this is not a PDF file at all\n");
     std::filesystem::create_directory(dir / "folder.pdf");
     std::string fifo = dir / "pipe.pdf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -172,8 +169,7 @@ TEST_F(CountTest, RawScanTable) {
         {"", 0},
     };
     for (const Case& c : cases) {
-        std::string path = dir / "raw.bin";
-        WriteBytes(path, c.bytes);
+        std::string path = dir.Write("raw.bin", c.bytes);
         EXPECT_EQ(core.ScanPageMarkers(path), c.count) << c.bytes;
     }
     EXPECT_EQ(core.ScanPageMarkers(dir / "missing.bin"), -1);
@@ -182,7 +178,7 @@ TEST_F(CountTest, RawScanTable) {
     std::string big(3 << 20, 'z');
     for (size_t at = 1000; at + 20 < big.size(); at += 99991) big.replace(at, 13, " /Type /Page ");
     big.replace((1 << 20) - 5, 13, " /Type /Page ");
-    WriteBytes(dir / "big.bin", big);
+    dir.Write("big.bin", big);
     size_t expected = 0;
     for (size_t p = big.find(" /Type /Page "); p != std::string::npos; p = big.find(" /Type /Page ", p + 6)) ++expected;
     EXPECT_EQ(core.ScanPageMarkers(dir / "big.bin"), static_cast<int>(expected));
@@ -190,8 +186,7 @@ TEST_F(CountTest, RawScanTable) {
 
 TEST_F(CountTest, StopDuringTheRawScan) {
     std::string bytes(100000, '/');
-    std::string path = dir / "slashes.bin";
-    WriteBytes(path, bytes);
+    std::string path = dir.Write("slashes.bin", bytes);
     CProcessingDlg dialog(ui);
     core.m_pProgressDlg = &dialog;
     int pumpsAtStop = 0;

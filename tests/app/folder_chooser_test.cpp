@@ -29,7 +29,7 @@ std::string Question(const std::string& path) {
 TEST(ValidateFolder, Table) {
     TempWorkFolder dir;
     fs::create_directory(dir / "exists");
-    TempWorkFolder::Write(dir / "file.txt", "x");
+    dir.Write("file.txt", "x");
     // A parent where no folder can be made: read-only for a normal user;
     // root may write anywhere, so it gets a file system that refuses.
     std::string lockedParent = dir / "locked";

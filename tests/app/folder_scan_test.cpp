@@ -26,7 +26,7 @@ protected:
         for (const char* d : {"", "/x.pdf", "/.git", "/sub", "/sub/deep"}) fs::create_directories(top + d);
         for (const char* f : {"/b.pdf", "/A.PDF", "/scan.Pdf", "/a.pdf.bak", "/readme.txt", "/.draft.pdf",
                               "/x.pdf/inner.pdf", "/.git/hidden.pdf", "/sub/c.pdf", "/sub/deep/d.pdf"})
-            TempDir::Write(top + f, "%PDF-1.4\n");
+            TempDir::WriteFile(top + f, "%PDF-1.4\n");
         ASSERT_EQ(::mkfifo((top + "/pipe.pdf").c_str(), 0644), 0);
         fs::create_directory_symlink("..", top + "/sub/loop");
         fs::create_directory_symlink(top, top + "/sub/up");

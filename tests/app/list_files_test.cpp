@@ -53,7 +53,7 @@ TEST_F(ListFilesTest, SaveWritesExactBytesAndLoadGivesTheSameRows) {
     std::string file = dir / "saved.lst";
     ui.saveAnswers = {file};
     core.OnSaveFileListAs();
-    EXPECT_EQ(TempDir::Read(file), "~/a/one.pdf\r\r\n/b/two.pdf\r\r\n~starts with tilde.pdf\r\r\n" + longPath + "\r\r\n");
+    EXPECT_EQ(TempDir::ReadFile(file), "~/a/one.pdf\r\r\n/b/two.pdf\r\r\n~starts with tilde.pdf\r\r\n" + longPath + "\r\r\n");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].caption, "List File Saved OK");
     EXPECT_EQ(ui.messages[0].text, file);
@@ -70,9 +70,7 @@ TEST_F(ListFilesTest, SaveWritesExactBytesAndLoadGivesTheSameRows) {
 }
 
 TEST_F(ListFilesTest, LoadKeepsTheListWhenCancelledAndAppendAddsAfterIt) {
-    std::string first = dir / "first.lst", second = dir / "second.lst";
-    TempDir::Write(first, "/1.pdf\r\n");
-    TempDir::Write(second, "/2.pdf\n~/3.pdf\n");
+    std::string first = dir.Write("first.lst", "/1.pdf\r\n"), second = dir.Write("second.lst", "/2.pdf\n~/3.pdf\n");
     AddRows(COL_FILENAME, {"/kept.pdf"});
     ui.openAnswers = {""};
     core.OnLoadFileList();
@@ -117,7 +115,7 @@ TEST_F(ListFilesTest, SaveWithoutRowsOrNameAndAFailedWrite) {
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     ui.messages.clear();
     core.OnSaveFileList();
-    EXPECT_EQ(TempDir::Read(dir / "default.lst"), "/a.pdf\r\r\n");
+    EXPECT_EQ(TempDir::ReadFile(dir / "default.lst"), "/a.pdf\r\r\n");
     EXPECT_EQ(ui.title, "Tallyleaf v4.01  [default.lst]");
     ASSERT_EQ(::chdir(previous), 0);
 

@@ -24,20 +24,20 @@ protected:
     std::string KeywordsOf(const std::string& info)
     {
         const std::string pdf = files.Write("k.pdf", metadextest::SamplePdf(info));
-        const std::string before = metadextest::ReadFile(pdf);
+        const std::string before = TempDir::ReadFile(pdf);
         CTallyleafCore core(ui);
         EXPECT_TRUE(core.OnInitDialog());
         core.m_optionsDlg.m_bKeywords = 1;
         core.AddFileRow(pdf, 1);
         core.RunExitPath();
-        EXPECT_EQ(metadextest::ReadFile(pdf), before);
+        EXPECT_EQ(TempDir::ReadFile(pdf), before);
         // The exchange file is gone again.
         EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
         return core.List().GetItemText(0, COL_KEYWORDS);
     }
 
     TempWorkFolder work;
-    metadextest::TempDir temp, files;
+    TempDir temp, files;
     ScriptedUserInterface ui;
 };
 

@@ -31,7 +31,7 @@ struct OptionsDialogTest : ::testing::Test {
 }  // namespace
 
 TEST_F(OptionsDialogTest, OpeningReadsTheFileAndSaveExitWritesTheControls) {
-    TempWorkFolder::Write("setup.ini", "SPLASH\r\nTHRESHOLDWORDS;7\r\nINVENTORYPATH;/inv\r\nKEYWORDS;1\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "SPLASH\r\nTHRESHOLDWORDS;7\r\nINVENTORYPATH;/inv\r\nKEYWORDS;1\r\n");
     options.m_nCountNPages = 9;  // e.g. from the command line: the file's value replaces it
     Script([](ScriptedDialog& d) {
         EXPECT_TRUE(d.IsChecked(IDC_NO_SPLASH));
@@ -48,7 +48,7 @@ TEST_F(OptionsDialogTest, OpeningReadsTheFileAndSaveExitWritesTheControls) {
     });
     EXPECT_EQ(options.DoModal(ui), 1);
     EXPECT_EQ(options.m_nCountNPages, -4);
-    EXPECT_EQ(TempWorkFolder::Read("setup.ini"),
+    EXPECT_EQ(TempWorkFolder::ReadFile("setup.ini"),
               "ACROBATPATH;C:\\Program Files\\Adobe\\Acrobat 7.0\\Reader\\AcroRd32.exe\r\nWORDSREPORTSPATH;\r\n"
               "INVENTORYPATH;/inv\r\nCOLORPAGEREPORT;/colour\r\nTHRESHOLDWORDS;7\r\nDOSSCRIPT;\r\n"
               "COUNTNPAGES;-4\r\nKEYWORDS;1\r\nCOUNTCOLORPAGES\r\n");
@@ -137,7 +137,7 @@ TEST_F(OptionsDialogTest, TheExitPathWritesTheSettingsOnlyWhenTheStartUpReadThem
         notStarted.RunExitPath();
         EXPECT_FALSE(std::filesystem::exists("setup.ini"));
     }
-    TempWorkFolder::Write("setup.ini", "COUNTWORDS\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "COUNTWORDS\r\n");
     CTallyleafCore core(ui);
     ASSERT_TRUE(core.OnInitDialog());
     EXPECT_TRUE(core.m_bSettingsLoaded);
@@ -150,7 +150,7 @@ TEST_F(OptionsDialogTest, TheExitPathWritesTheSettingsOnlyWhenTheStartUpReadThem
     });
     EXPECT_TRUE(core.ExecuteCommand(ID_OPTIONS));
     core.RunExitPath();
-    std::string written = TempWorkFolder::Read("setup.ini");
+    std::string written = TempWorkFolder::ReadFile("setup.ini");
     EXPECT_NE(written.find("COLORPAGEREPORT;/\r\n"), std::string::npos);
     EXPECT_NE(written.find("COUNTWORDS\r\n"), std::string::npos);
 }

@@ -66,9 +66,8 @@ protected:
     // A reader program: a shell script that records its pid and arguments,
     // then runs `body`.
     std::string Reader(const std::string& body) {
-        std::string path = dir / "reader.sh";
-        TempDir::Write(path, "#!/bin/sh\necho $$ > '" + dir / "pid" + "'\nprintf '%s\\0' \"$@\" > '" + dir / "args" +
-                                 "'\n" + body + "\n");
+        std::string path = dir.Write("reader.sh", "#!/bin/sh\necho $$ > '" + dir / "pid" + "'\nprintf '%s\\0' \"$@\" > '" +
+                                                      dir / "args" + "'\n" + body + "\n");
         chmod(path.c_str(), 0755);
         return path;
     }
@@ -81,7 +80,7 @@ protected:
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return result;
     }
-    pid_t ReaderGroup() { return static_cast<pid_t>(std::stol(TempDir::Read(dir / "pid"))); }
+    pid_t ReaderGroup() { return static_cast<pid_t>(std::stol(TempDir::ReadFile(dir / "pid"))); }
 
     TempDir dir;
     ScriptedUserInterface ui;
@@ -161,7 +160,7 @@ TEST_F(ReaderValidationTest, ReaderThatExitsWithFailureWhileItsWindowIsShownRefu
 TEST_F(ReaderValidationTest, PathArrivesAsOneArgument) {
     const std::string file = dir / "a b \"q\" 'p' $HOME `x` ; *.pdf";
     EXPECT_EQ(1, Validate(Reader("exit 0"), file));
-    EXPECT_EQ(file + std::string(1, '\0'), TempDir::Read(dir / "args"));
+    EXPECT_EQ(file + std::string(1, '\0'), TempDir::ReadFile(dir / "args"));
 }
 
 TEST_F(ReaderValidationTest, ReaderThatCannotStartGivesMinusOneAtOnce) {

@@ -107,8 +107,8 @@ TEST_F(ReportTest, CommandLineReportsAreByteExactForEveryKindOfRow) {
     core.WriteTextReport(dir / "r.txt");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(TempDir::Read(dir / "r.csv"), kCsvHeader + ExpectedCsvRows() + kCsvTotals);
-    EXPECT_EQ(TempDir::Read(dir / "r.txt"), TextLine("Pages", "Filename") + ExpectedTextRows() + TextTotals("10"));
+    EXPECT_EQ(TempDir::ReadFile(dir / "r.csv"), kCsvHeader + ExpectedCsvRows() + kCsvTotals);
+    EXPECT_EQ(TempDir::ReadFile(dir / "r.txt"), TextLine("Pages", "Filename") + ExpectedTextRows() + TextTotals("10"));
 }
 
 TEST_F(ReportTest, EmptyListOrNoUsedRowGivesHeaderAndZeroTotals) {
@@ -117,9 +117,9 @@ TEST_F(ReportTest, EmptyListOrNoUsedRowGivesHeaderAndZeroTotals) {
         if (withUnusedRow) AddRows({kRows[5]});
         core.WriteCsvReport(dir / "e.csv");
         core.WriteTextReport(dir / "e.txt");
-        EXPECT_EQ(TempDir::Read(dir / "e.csv"),
+        EXPECT_EQ(TempDir::ReadFile(dir / "e.csv"),
                   std::string(kCsvHeader) + "\"\",\"\",\"\",\"\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"\",\"\"\r\n");
-        EXPECT_EQ(TempDir::Read(dir / "e.txt"), TextLine("Pages", "Filename") + TextTotals("0"));
+        EXPECT_EQ(TempDir::ReadFile(dir / "e.txt"), TextLine("Pages", "Filename") + TextTotals("0"));
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(ReportTest, SumsDoNotWrapAt32Bits) {
     AddRows({{{COL_USE, "Yes"}, {COL_PAGES, "3000000000"}}, {{COL_USE, "Yes"}, {COL_PAGES, "3000000000"}}});
     core.m_bTextFromCommandLine = true;
     core.WriteTextReport(dir / "big.txt");
-    EXPECT_NE(TempDir::Read(dir / "big.txt").find("\r\n6000000000 "), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(dir / "big.txt").find("\r\n6000000000 "), std::string::npos);
 }
 
 TEST_F(ReportTest, MenuCommandsAskSaveAndOfferToOpen) {
@@ -159,7 +159,7 @@ TEST_F(ReportTest, MenuCommandsAskSaveAndOfferToOpen) {
             ASSERT_TRUE(core.ExecuteCommand(c.command));
             EXPECT_EQ(Captions(), c.captions);
             EXPECT_EQ(ui.messages[2].text, "Done");
-            EXPECT_EQ(TempDir::Read(path), c.expected(yes, !yes));
+            EXPECT_EQ(TempDir::ReadFile(path), c.expected(yes, !yes));
             EXPECT_EQ(opened, yes ? std::vector<std::string>{path} : std::vector<std::string>{});
         }
     }

@@ -1,16 +1,15 @@
 #include "app/core/script_environment.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/core/environment_list.h"
 #include "app/core/system_error_log.h"
 #include "platform/environment_file.h"
 #include "platform/registry.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_registry.h"
 
 using namespace win32;
@@ -57,14 +56,8 @@ Stored ReadVariable(bool system, const std::string& name)
 // What a shell that sources the published file sees in the variable.
 std::string SourcedValue(const std::string& name)
 {
-    std::string command = "sh -c '. \"$0\" && printf %s \"$" + name + "\"' '" + EnvironmentFilePath() + "'";
-    FILE* shell = popen(command.c_str(), "r");
     std::string output;
-    char buffer[256];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, shell)) > 0)
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(shell), 0);
+    EXPECT_EQ(RunProgram({"sh", "-c", ". \"$0\" && printf %s \"$" + name + "\"", EnvironmentFilePath()}, &output), 0);
     return output;
 }
 

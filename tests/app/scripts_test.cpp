@@ -1,47 +1,18 @@
 // Script parameter files, the Scripting dialog and the script engine.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/core/parameters_file.h"
 #include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_work_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs a test in a folder of its own, as the current folder.
-class InTempFolder {
-public:
-    InTempFolder() {
-        char pattern[] = "/tmp/tl-scripts-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        m_old = fs::current_path();
-        fs::current_path(m_dir);
-    }
-    ~InTempFolder() {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
-    std::string operator/(const std::string& name) const { return m_dir + "/" + name; }
-
-private:
-    std::string m_dir;
-    fs::path m_old;
-};
 
 std::string Expand(const std::string& script, const std::string& pages) {
     ScriptRowValues row;
@@ -92,7 +63,7 @@ TEST(ScriptEngine, ValuesAreNotExpandedAgain) {
 
 class ScriptCommandTest : public ::testing::Test {
 protected:
-    InTempFolder folder;
+    TempWorkFolder folder;
     ScriptedUserInterface ui;
     CTallyleafCore core{ui};
 
@@ -119,7 +90,7 @@ TEST_F(ScriptCommandTest, CreateListWritesTheExpansionByteForByte) {
     DialogEndsWith(ids::IDC_SCRIPT_CREATE_LIST, "cd /tmp", "copy [FILENAME] /move/\\r\\nrem [COUNT]", "");
     ui.saveAnswers.push_back(folder / "list.txt");
     core.ExecuteCommand(ids::ID_SCRIPT_SELECTED_MENU);
-    EXPECT_EQ(ReadBytes(folder / "list.txt"),
+    EXPECT_EQ(TempDir::ReadFile(folder / "list.txt"),
               "cd /tmp\r\ncopy /a/x.pdf /move/\r\nrem 2 \r\ncopy /c/y.pdf /move/\r\nrem  \r\n");
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "File Saved!");
@@ -137,7 +108,7 @@ TEST_F(ScriptCommandTest, RunModeActsOnExactlyTheFileWhateverItsName) {
     const std::vector<std::string> names = {"$(touch pwned).pdf", "a;b.pdf", "it's \"x\" $HOME.pdf", "plain.pdf",
                                             "[PAGECOUNT].pdf"};
     for (const std::string& n : names) {
-        std::ofstream(folder / ("in/" + n)) << n;
+        folder.Write("in/" + n, n);
         AddRow(folder / ("in/" + n), "1", false);
     }
     // Unquoted, double-quoted and single-quoted placeholders all stay one word.
@@ -148,11 +119,11 @@ TEST_F(ScriptCommandTest, RunModeActsOnExactlyTheFileWhateverItsName) {
     EXPECT_FALSE(fs::exists("pwned"));
     std::string expectedNames;
     for (const std::string& n : names) {
-        EXPECT_EQ(ReadBytes(folder / ("out/" + n)), n) << n;
-        EXPECT_EQ(ReadBytes(folder / ("out/" + n + ".2")), n) << n;
+        EXPECT_EQ(TempDir::ReadFile(folder / ("out/" + n)), n) << n;
+        EXPECT_EQ(TempDir::ReadFile(folder / ("out/" + n + ".2")), n) << n;
         expectedNames += n + "\n";
     }
-    EXPECT_EQ(ReadBytes(folder / "names.txt"), expectedNames + "done\n");
+    EXPECT_EQ(TempDir::ReadFile(folder / "names.txt"), expectedNames + "done\n");
     EXPECT_TRUE(fs::exists(folder / "Tallyleaf.sh"));
 }
 
@@ -189,7 +160,7 @@ TEST(ParametersFile, BytesAndSeparators) {
 
 class ScriptDialogTest : public ::testing::Test {
 protected:
-    InTempFolder folder;
+    TempWorkFolder folder;
     ScriptedUserInterface ui;
     CScriptDlg dlg{ui};
 };
@@ -254,7 +225,7 @@ TEST_F(ScriptDialogTest, ResultsSaveLoadAndTheParameterFileOfTheSettings) {
     };
     EXPECT_EQ(dlg.DoModal(), 1);
     EXPECT_EQ(ui.messages.back().text, "Saved parameters to file: " + (folder / "s.par"));
-    EXPECT_EQ(ReadBytes(folder / "s.par"), "start\xAC\xAC\xAC" "line1\r\r\nline2\xAC\xAC\xAC");
+    EXPECT_EQ(TempDir::ReadFile(folder / "s.par"), "start\xAC\xAC\xAC" "line1\r\r\nline2\xAC\xAC\xAC");
 
     CScriptDlg fresh(ui);
     fresh.m_strParFile = folder / "s.par";

@@ -30,7 +30,7 @@ struct SetupIniTest : ::testing::Test {
 TEST_F(SetupIniTest, FreshStartWritesTheEightAlwaysLines) {
     EXPECT_EQ(options.LoadSettings(), -2);
     EXPECT_EQ(options.SaveSettings(ui), 0);
-    EXPECT_EQ(TempWorkFolder::Read("setup.ini"),
+    EXPECT_EQ(TempWorkFolder::ReadFile("setup.ini"),
               std::string("ACROBATPATH;") + kDefaultReader +
                   "\r\nWORDSREPORTSPATH;\r\nINVENTORYPATH;\r\nCOLORPAGEREPORT;\r\nTHRESHOLDWORDS;0\r\n"
                   "DOSSCRIPT;\r\nCOUNTNPAGES;0\r\nKEYWORDS;0\r\n");
@@ -50,7 +50,7 @@ TEST_F(SetupIniTest, EverySwitchOnWritesTheLinesInOrderAndReadsBack) {
     o.m_strColourReportPath = "/r/colour";
     o.m_strDosScript = "/s/run.par";
     ASSERT_EQ(o.SaveSettings(ui), 0);
-    EXPECT_EQ(TempWorkFolder::Read("setup.ini"),
+    EXPECT_EQ(TempWorkFolder::ReadFile("setup.ini"),
               "SPLASH\r\nVALIDATE\r\nACROBATPATH;/usr/bin/evince\r\nWORDSREPORTSPATH;/r/words\r\n"
               "INVENTORYPATH;/r/inv\r\nCOLORPAGEREPORT;/r/colour\r\nAUTOREMOVE\r\nFILTER\r\nCOUNTWORDS\r\n"
               "COUNTWORDSSPACES\r\nTHRESHOLDWORDS;-3\r\nAUTOCLEARBULK\r\nDOSSCRIPT;/s/run.par\r\n"
@@ -107,7 +107,7 @@ TEST_F(SetupIniTest, ParseTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        TempWorkFolder::Write("setup.ini", c.file);
+        TempWorkFolder::WriteFile("setup.ini", c.file);
         COptionsDlg o;
         EXPECT_EQ(o.LoadSettings(), 0);
         c.check(o);
@@ -126,7 +126,7 @@ TEST_F(SetupIniTest, ReloadResetsSixSettingsAndKeepsSwitchesAndTextsTheFileLacks
     EXPECT_EQ(o.m_nThresholdWords + o.m_nCountNPages, 0);
     EXPECT_EQ(o.m_bNoSplash + o.m_bValidate + o.m_bAutoRemove + o.m_bAutoClearBulk + o.m_bCountWords, 5);
 
-    TempWorkFolder::Write("setup.ini", "ACROBATPATH;/bin/reader\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "ACROBATPATH;/bin/reader\r\n");
     EXPECT_EQ(o.LoadSettings(), 0);
     EXPECT_EQ(o.m_strAcrobatPath, "/bin/reader");
     EXPECT_EQ(o.m_strInventoryPath, "/kept");
@@ -147,15 +147,15 @@ TEST_F(SetupIniTest, AFileThatCannotBeReplacedIsReportedAndLeftAsItWas) {
 
     if (geteuid() == 0) return;  // root may write a read-only file
     std::filesystem::remove("setup.ini");
-    TempWorkFolder::Write("setup.ini", "SPLASH\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "SPLASH\r\n");
     std::filesystem::permissions("setup.ini", std::filesystem::perms::owner_read);
     EXPECT_EQ(options.SaveSettings(ui), -2);
     EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(TempWorkFolder::Read("setup.ini"), "SPLASH\r\n");
+    EXPECT_EQ(TempWorkFolder::ReadFile("setup.ini"), "SPLASH\r\n");
 }
 
 TEST_F(SetupIniTest, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    TempWorkFolder::Write("setup.ini", "SPLASH\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "SPLASH\r\n");
     options.m_strDosScript = std::string(4096, 'x');
 
     // Files may not grow beyond 100 bytes while SaveSettings runs.
@@ -172,7 +172,7 @@ TEST_F(SetupIniTest, AWriteErrorKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(result, -2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kCannotWrite);
-    EXPECT_EQ(TempWorkFolder::Read("setup.ini"), "SPLASH\r\n");
+    EXPECT_EQ(TempWorkFolder::ReadFile("setup.ini"), "SPLASH\r\n");
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         (void)entry;

@@ -10,35 +10,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "app/core/command_words.h"
 #include "app/core/file_times.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tallyleaf-spine-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-}  // namespace
 
 TEST(CommandWords, ArgvIsTheTableAndNoArgumentsMeansNoWords) {
     const char* none[] = {"/usr/bin/tallyleaf"};
@@ -63,8 +43,7 @@ protected:
 };
 
 TEST_F(SpineTest, AddFileRowTable) {
-    std::string pdf = dir / "a.pdf";
-    WriteFile(pdf, "%PDF-1.4\n12345");
+    std::string pdf = dir.Write("a.pdf", "%PDF-1.4\n12345");
     std::string sparse = dir / "big.pdf";
     {
         int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -117,8 +96,7 @@ TEST_F(SpineTest, AddFileRowTable) {
 TEST_F(SpineTest, FileTimesAreZeroPaddedLocalTime) {
     setenv("TZ", "UTC", 1);
     tzset();
-    std::string pdf = dir / "t.pdf";
-    WriteFile(pdf, "x");
+    std::string pdf = dir.Write("t.pdf", "x");
     std::tm when{};
     when.tm_year = 2021 - 1900;
     when.tm_mon = 2;  // March

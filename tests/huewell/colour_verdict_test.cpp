@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,15 +14,10 @@
 #include <poppler/GlobalParams.h>
 
 #include "app/core/colour_analysis.h"
+#include "support/temp_dir.h"
 #include "test_pdf.h"
 
 namespace {
-
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/tl-huewell-XXXXXX";
-    return mkdtemp(pattern);
-}
 
 TestImage SolidImage(int w, int h, unsigned char r, unsigned char g, unsigned char b)
 {
@@ -100,20 +96,19 @@ class ColourVerdict : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = TempFolder();
+        folder_ = std::make_unique<TempDir>();
         std::vector<TestPage> pages;
         for (const VerdictCase& c : Cases())
             pages.push_back(c.page);
-        path_ = folder_ + "/cases.pdf";
-        WriteTestFile(path_, MakeTestPdf(pages));
+        path_ = folder_->Write("cases.pdf", MakeTestPdf(pages));
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::string folder_;
+    static std::unique_ptr<TempDir> folder_;
     static std::string path_;
 };
 
-std::string ColourVerdict::folder_;
+std::unique_ptr<TempDir> ColourVerdict::folder_;
 std::string ColourVerdict::path_;
 
 TEST_F(ColourVerdict, EachPageAsPrinted)
@@ -129,31 +124,29 @@ TEST_F(ColourVerdict, UnreadablePagesAndFilesAreNeither)
     EXPECT_LT(AnalysePageColour(path_, 0), 0);
     EXPECT_LT(AnalysePageColour(path_, pages + 1), 0);
     EXPECT_LT(AnalysePageColour(path_, -3), 0);
-    EXPECT_LT(AnalysePageColour(folder_ + "/missing.pdf", 1), 0);
-    EXPECT_LT(AnalysePageColour(folder_, 1), 0);
-    WriteTestFile(folder_ + "/not.pdf", "this is no PDF at all");
-    EXPECT_LT(AnalysePageColour(folder_ + "/not.pdf", 1), 0);
-    WriteTestFile(folder_ + "/cut.pdf", MakeTestPdf({{"1 0 0 rg 0 0 9 9 re f"}}).substr(0, 60));
-    EXPECT_LT(AnalysePageColour(folder_ + "/cut.pdf", 1), 0);
+    EXPECT_LT(AnalysePageColour(*folder_ / "missing.pdf", 1), 0);
+    EXPECT_LT(AnalysePageColour(folder_->Path(), 1), 0);
+    EXPECT_LT(AnalysePageColour(folder_->Write("not.pdf", "this is no PDF at all"), 1), 0);
+    EXPECT_LT(AnalysePageColour(folder_->Write("cut.pdf", MakeTestPdf({{"1 0 0 rg 0 0 9 9 re f"}}).substr(0, 60)), 1), 0);
     EXPECT_EQ(PageColourOf(AnalysePageColour(path_, pages + 1)), PageColour::Neither);
 }
 
 TEST_F(ColourVerdict, PathWithBlanksAndNonUtf8BytesArrivesUnchanged)
 {
-    std::string dir = folder_ + "/folder with blanks \xC3\xA6\xC3\xB8";
+    std::string dir = *folder_ / "folder with blanks \xC3\xA6\xC3\xB8";
     std::filesystem::create_directory(dir);
     std::string path = dir + "/r\xE9" "d page.pdf";
-    WriteTestFile(path, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    TempDir::WriteFile(path, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
     EXPECT_EQ(AnalysePageColour(path, 1), 1);
 }
 
 TEST_F(ColourVerdict, ChangedFileIsReadAgain)
 {
-    std::string path = folder_ + "/changing.pdf";
-    WriteTestFile(path, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}, {"0 g 20 20 100 100 re f"}}));
+    std::string path = folder_->Write("changing.pdf", MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}, {"0 g 20 20 100 100 re f"}}));
     EXPECT_EQ(AnalysePageColour(path, 1), 1);
     EXPECT_EQ(AnalysePageColour(path, 2), 0);
-    WriteTestFile(path, MakeTestPdf({{"0 g 20 20 100 100 re f"}, {"0 0 1 rg 20 20 100 100 re f"}}));
+    // Rewritten in place, same size: only the time tells the file changed.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << MakeTestPdf({{"0 g 20 20 100 100 re f"}, {"0 0 1 rg 20 20 100 100 re f"}});
     struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
     EXPECT_EQ(AnalysePageColour(path, 1), 0);
@@ -162,15 +155,14 @@ TEST_F(ColourVerdict, ChangedFileIsReadAgain)
 
 TEST_F(ColourVerdict, MakesPopplerSettingsOnlyWhenTheHostHasNone)
 {
-    std::string path = folder_ + "/settings.pdf";
-    WriteTestFile(path, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    std::string path = folder_->Write("settings.pdf", MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
     globalParams.reset();
     EXPECT_EQ(AnalysePageColour(path, 1), 1);
     EXPECT_NE(globalParams, nullptr);
 
     globalParams = std::make_unique<GlobalParams>();
     GlobalParams* host = globalParams.get();
-    WriteTestFile(path, MakeTestPdf({{"0 0 1 rg 20 20 10 10 re f"}}));
+    TempDir::WriteFile(path, MakeTestPdf({{"0 0 1 rg 20 20 10 10 re f"}}));
     EXPECT_EQ(AnalysePageColour(path, 1), 1);
     EXPECT_EQ(globalParams.get(), host);
 }

@@ -10,6 +10,7 @@
 #include "platform/whole_file.h"
 #include "resources/tallyleaf_ids.h"
 #include "support/scripted_user_interface.h"
+#include "support/temp_dir.h"
 #include "support/temp_registry.h"
 #include "test_pdf.h"
 
@@ -19,7 +20,7 @@ TEST(GrayAnalysisDialog, BrowseAddAndViewWithTheirMessages)
 {
     TempRegistry registry;
     const std::string pdf = registry.folder() + "/red page.pdf";
-    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    TempDir::WriteFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
     std::vector<std::string> opened;
     ShellOpener previous = SetShellOpener([&](const std::string& target) {
         opened.push_back(target);

@@ -5,30 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "app/core/colour_analysis.h"
-#include "platform/whole_file.h"
+#include "support/temp_dir.h"
 #include "support/temp_registry.h"
 #include "test_pdf.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    platform::ReadFileContents(path, text);
-    return text;
-}
-
 TEST(GrayList, AddedColoursCountAsGrayFromThenOn)
 {
     TempRegistry registry;
     std::string pdf = registry.folder() + "/pages.pdf";
-    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}, {"0 0 1 rg 20 20 100 100 re f"},
-                                    {"1 0 0 rg 0 0 50 50 re f 0 0 1 rg 60 60 50 50 re f"}, {"0 g 20 20 100 100 re f"}}));
+    TempDir::WriteFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}, {"0 0 1 rg 20 20 100 100 re f"},
+                                         {"1 0 0 rg 0 0 50 50 re f 0 0 1 rg 60 60 50 50 re f"}, {"0 g 20 20 100 100 re f"}}));
     std::string list = registry.folder() + "/PDFPageColorGray.csv";
 
     EXPECT_EQ(AnalysePageColour(pdf, 1), 1);
     EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 1);
-    EXPECT_EQ(ReadAll(list), "Red,Green,Blue\r\n255,0,0\r\n");
+    EXPECT_EQ(TempDir::ReadFile(list), "Red,Green,Blue\r\n255,0,0\r\n");
     EXPECT_EQ(AnalysePageColour(pdf, 1), 0);
     EXPECT_EQ(AnalysePageColour(pdf, 2), 1);
     EXPECT_EQ(AnalysePageColour(pdf, 3), 1);
@@ -40,7 +33,7 @@ TEST(GrayList, AddedColoursCountAsGrayFromThenOn)
     EXPECT_EQ(AddGrayAnalysisPage(pdf, 99), GrayAnalysisMessage::NotAdded);
 
     EXPECT_EQ(AddGrayAnalysisPage(pdf, 3), GrayAnalysisMessage::None);
-    EXPECT_EQ(ReadAll(list), "Red,Green,Blue\r\n0,0,255\r\n255,0,0\r\n");
+    EXPECT_EQ(TempDir::ReadFile(list), "Red,Green,Blue\r\n0,0,255\r\n255,0,0\r\n");
     EXPECT_EQ(AnalysePageColour(pdf, 2), 0);
     for (const auto& entry : std::filesystem::directory_iterator(registry.folder()))
         EXPECT_EQ(entry.path().filename().string().find(".XXX"), std::string::npos) << entry.path();
@@ -50,10 +43,10 @@ TEST(GrayList, UnwritableFolderAddsNothing)
 {
     TempRegistry registry;
     std::string pdf = registry.folder() + "/red.pdf";
-    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    TempDir::WriteFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
     // The registry's folder is a plain file here, so nothing can be written.
     std::string blocker = registry.folder() + "/blocker";
-    WriteTestFile(blocker, "");
+    TempDir::WriteFile(blocker, "");
     setenv("TALLYLEAF_REGISTRY", (blocker + "/registry.reg").c_str(), 1);
     EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 0);
     EXPECT_EQ(AnalysePageColour(pdf, 1), 1);
@@ -63,8 +56,8 @@ TEST(GrayList, ListFileMayHoldJunkLines)
 {
     TempRegistry registry;
     std::string pdf = registry.folder() + "/red.pdf";
-    WriteTestFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
-    WriteTestFile(registry.folder() + "/PDFPageColorGray.csv", "Red,Green,Blue\n999,0,0\nx,y,z\n255,0\n255,0,0,\n255,0,0");
+    TempDir::WriteFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    TempDir::WriteFile(registry.folder() + "/PDFPageColorGray.csv", "Red,Green,Blue\n999,0,0\nx,y,z\n255,0\n255,0,0,\n255,0,0");
     EXPECT_EQ(AnalysePageColour(pdf, 1), 0);
 }
 

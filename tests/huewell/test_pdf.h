@@ -2,11 +2,11 @@
 // Small PDF files written byte by byte for the colour tests: pages with a
 // content stream, optional image XObjects (/Im0, /Im1, ...) and a Helvetica
 // font (/F1).
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/classic_pdf.h"
 
 struct TestImage {
     int width = 1;
@@ -55,27 +55,7 @@ inline std::string MakeTestPdf(const std::vector<TestPage>& pages)
     }
     objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
-
-    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-inline void WriteTestFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return ClassicPdf(objects);
 }
 
 // Pixel data of a picture: fn(x, y) gives the red, green and blue bytes.

@@ -174,11 +174,11 @@ TEST(Dispatch, ALateBoundCallGivesTheDirectCallsResult)
     ASSERT_EQ(Put(late.com, "removeInfo", one), S_OK);
     ASSERT_EQ(direct.com->put_removeInfo(1), S_OK);
 
-    Bstr in(pdf), out(folder.File("direct.pdf")), result;
+    Bstr in(pdf), out(folder / "direct.pdf"), result;
     ASSERT_EQ(direct.com->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
-    EXPECT_EQ(CallByName(late.com, pdf, folder.File("late.pdf")), result.utf8());
-    EXPECT_EQ(ReadFile(folder.File("late.pdf")), ReadFile(folder.File("direct.pdf")));
-    EXPECT_EQ(CallByName(late.com, folder.File("missing.pdf"), folder.File("x.pdf")), "Can't open file");
+    EXPECT_EQ(CallByName(late.com, pdf, folder / "late.pdf"), result.utf8());
+    EXPECT_EQ(TempDir::ReadFile(folder / "late.pdf"), TempDir::ReadFile(folder / "direct.pdf"));
+    EXPECT_EQ(CallByName(late.com, folder / "missing.pdf", folder / "x.pdf"), "Can't open file");
 
     // A get by name gives the empty text whatever was put.
     ASSERT_EQ(Put(late.com, "title", BstrArg(title.get())), S_OK);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
+
 #include "metadex/MetadexCom.h"
 #include "tests/metadex/MetadexObject.h"
 
@@ -31,17 +33,14 @@ std::string InfoField(const std::string& pdf, const std::string& field)
 // A one-page file without document information or metadata.
 std::string BarePdf()
 {
-    PdfBuilder bare;
-    bare.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    bare.trailer = "/Root 1 0 R";
-    return bare.Build();
+    return ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
 }
 
 // The written document-information object of a rewritten file.
 std::string InfoObject(const std::string& pdf, int num = 7)
 {
-    const std::string bytes = ReadFile(pdf);
+    const std::string bytes = TempDir::ReadFile(pdf);
     const size_t start = bytes.find(std::to_string(num) + " 0 obj\n<<\n");
     return start == std::string::npos ? "" : bytes.substr(start, bytes.find("endobj\n", start) + 7 - start);
 }
@@ -55,27 +54,25 @@ TEST(InfoXml, ExportWritesOneUnescapedLinePerEntryInKeyOrder)
         "in.pdf", SamplePdf("/Title (Hello) /Keywords (a<b&c) /Author (Me) /Count 3 /Flag true /Ref 2 0 R "
                             "/Uni <FEFF00E90041> /Zero <410042> /lower (x)"));
     Object object;
-    object.Put(&CMetadexCom::put_strExport, folder.File("info.xml"));
+    object.Put(&CMetadexCom::put_strExport, folder / "info.xml");
     EXPECT_EQ(object->put_removeXmp(0), S_OK);
-    EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
-    EXPECT_EQ(ReadFile(folder.File("info.xml")),
+    EXPECT_EQ(object.GetFile(in, folder / "out.pdf"), "");
+    EXPECT_EQ(TempDir::ReadFile(folder / "info.xml"),
               kXmlHead + "\t<Author>Me</Author>\r\n\t<Count>3</Count>\r\n\t<Flag>true</Flag>\r\n"
                          "\t<Keywords>a<b&c</Keywords>\r\n\t<Ref>2 0 R</Ref>\r\n\t<Title>Hello</Title>\r\n"
                          "\t<Uni>\xE9" "A</Uni>\r\n\t<Zero>A</Zero>\r\n\t<lower>x</lower>\r\n</Metadex>\r\n");
     // Nothing to remove: the export is the whole run.
-    EXPECT_FALSE(FileExists(folder.File("out.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
 
-    PdfBuilder noInfo;
-    noInfo.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
-    noInfo.trailer = "/Root 1 0 R";
-    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noInfo.Build()), "nul"), "");
-    EXPECT_EQ(ReadFile(folder.File("info.xml")), kXmlHead + "</Metadex>\r\n");
+    const std::string noInfo = ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
+    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noInfo), "nul"), "");
+    EXPECT_EQ(TempDir::ReadFile(folder / "info.xml"), kXmlHead + "</Metadex>\r\n");
 
     // The export never takes the input's place.
     object.Put(&CMetadexCom::put_strExport, in);
-    const std::string before = ReadFile(in);
+    const std::string before = TempDir::ReadFile(in);
     EXPECT_EQ(object.GetFile(in, "nul"), "export info file open error: '" + in + "', err: 13");
-    EXPECT_EQ(ReadFile(in), before);
+    EXPECT_EQ(TempDir::ReadFile(in), before);
 }
 
 TEST(InfoXml, ImportMergesIntoTheInfoObjectKeepingOtherValues)
@@ -87,11 +84,11 @@ TEST(InfoXml, ImportMergesIntoTheInfoObjectKeepingOtherValues)
         object.Put(&CMetadexCom::put_strImport,
                    folder.Write("import.xml", kXmlHead + "\t<Keywords>new</Keywords>" + end + "\t<S></S>" + end +
                                                   "</Metadex>" + end));
-        EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
-        EXPECT_EQ(InfoObject(folder.File("out.pdf")),
+        EXPECT_EQ(object.GetFile(in, folder / "out.pdf"), "");
+        EXPECT_EQ(InfoObject(folder / "out.pdf"),
                   "7 0 obj\n<<\n/Count 3\n/Keywords <6e6577>\n/S <>\n/Title <54>\n/Uni <feff0041>\n>>\nendobj\n");
-        EXPECT_EQ(RunProgram({"qpdf", "--check", folder.File("out.pdf")}), 0);
-        EXPECT_EQ(InfoField(folder.File("out.pdf"), "Keywords"), "new");
+        EXPECT_EQ(RunProgram({"qpdf", "--check", folder / "out.pdf"}), 0);
+        EXPECT_EQ(InfoField(folder / "out.pdf", "Keywords"), "new");
     }
 }
 
@@ -104,16 +101,16 @@ TEST(InfoProperties, TextsReplaceTheirEntriesAndMissingInfoIsCreated)
     object.Put(&CMetadexCom::put_modified, "D:2020");
     object.Put(&CMetadexCom::put_created, "c");
     object.Put(&CMetadexCom::put_appliaction, "app");
-    EXPECT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
-    EXPECT_EQ(InfoObject(folder.File("out.pdf")),
+    EXPECT_EQ(object.GetFile(in, folder / "out.pdf"), "");
+    EXPECT_EQ(InfoObject(folder / "out.pdf"),
               "7 0 obj\n<<\n/Author <41>\n/Created <63>\n/CreationDate <443a32303031>\n/Creator <617070>\n"
               "/Keywords <6b31>\n/ModDate <443a32303230>\n/Modified <443a32303230>\n/Title <4f6c64>\n>>\nendobj\n");
 
     object.Put(&CMetadexCom::put_title, "Made");
-    ASSERT_EQ(object.GetFile(folder.Write("bare.pdf", BarePdf()), folder.File("made.pdf")), "");
-    EXPECT_NE(ReadFile(folder.File("made.pdf")).find("/Info 4 0 R"), std::string::npos);
-    EXPECT_EQ(RunProgram({"qpdf", "--check", folder.File("made.pdf")}), 0);
-    EXPECT_EQ(InfoField(folder.File("made.pdf"), "Title"), "Made");
+    ASSERT_EQ(object.GetFile(folder.Write("bare.pdf", BarePdf()), folder / "made.pdf"), "");
+    EXPECT_NE(TempDir::ReadFile(folder / "made.pdf").find("/Info 4 0 R"), std::string::npos);
+    EXPECT_EQ(RunProgram({"qpdf", "--check", folder / "made.pdf"}), 0);
+    EXPECT_EQ(InfoField(folder / "made.pdf", "Title"), "Made");
 }
 
 TEST(Xmp, ExportDropsBlankLinesAndDecodesCompressedStreams)
@@ -126,27 +123,24 @@ TEST(Xmp, ExportDropsBlankLinesAndDecodesCompressedStreams)
                        xmp.size()),
               Z_OK);
     compressed.resize(size);
-    PdfBuilder flate;
-    flate.objects = {"<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
-                     StreamObject("/Type /Metadata /Subtype /XML /Filter /FlateDecode", compressed)};
-    flate.trailer = "/Root 1 0 R";
+    const std::string flate =
+        ClassicPdf({"<< /Type /Catalog /Pages 2 0 R /Metadata 3 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+                    StreamObject("/Type /Metadata /Subtype /XML /Filter /FlateDecode", compressed)});
 
     for (const std::string& in : {folder.Write("plain.pdf", SamplePdf("/Title (x)", xmp)),
-                                  folder.Write("flate.pdf", flate.Build())}) {
+                                  folder.Write("flate.pdf", flate)}) {
         Object object;
-        object.Put(&CMetadexCom::put_strExportXmp, folder.File("out.xmp"));
+        object.Put(&CMetadexCom::put_strExportXmp, folder / "out.xmp");
         EXPECT_EQ(object.GetFile(in, "nul"), "");
-        EXPECT_EQ(ReadFile(folder.File("out.xmp")), "<?xpacket begin?>\r<a/>\r\t<b/>\r<?xpacket end?>\r") << in;
+        EXPECT_EQ(TempDir::ReadFile(folder / "out.xmp"), "<?xpacket begin?>\r<a/>\r\t<b/>\r<?xpacket end?>\r") << in;
     }
 
-    PdfBuilder noXmp;
-    noXmp.objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
-    noXmp.trailer = "/Root 1 0 R";
+    const std::string noXmp = ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
     Object object;
-    object.Put(&CMetadexCom::put_strExportXmp, folder.File("none.xmp"));
-    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noXmp.Build()), folder.File("bare.out.pdf")), "");
-    EXPECT_FALSE(FileExists(folder.File("none.xmp")));
-    EXPECT_TRUE(FileExists(folder.File("bare.out.pdf")));
+    object.Put(&CMetadexCom::put_strExportXmp, folder / "none.xmp");
+    EXPECT_EQ(object.GetFile(folder.Write("bare.pdf", noXmp), folder / "bare.out.pdf"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.xmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "bare.out.pdf"));
 }
 
 TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
@@ -160,7 +154,7 @@ TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
         object.Put(&CMetadexCom::put_strImportXmp, xmpFile);
         const std::string out = in + ".out.pdf";
         ASSERT_EQ(object.GetFile(in, out), "") << in;
-        EXPECT_NE(ReadFile(out).find(" 0 obj\n<<\n/Type/Metadata\n/Subtype/XML\n/Length 1000\n>>\nstream\n" + packet +
+        EXPECT_NE(TempDir::ReadFile(out).find(" 0 obj\n<<\n/Type/Metadata\n/Subtype/XML\n/Length 1000\n>>\nstream\n" + packet +
                                      "\nendstream\nendobj\n"),
                   std::string::npos)
             << in;
@@ -170,6 +164,6 @@ TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
         EXPECT_NE(meta.find(packet), std::string::npos) << in;
     }
     Object object;
-    object.Put(&CMetadexCom::put_strImportXmp, folder.File("missing.xmp"));
-    EXPECT_EQ(object.GetFile(folder.File("in.pdf"), folder.File("x.pdf")), "Can't open xmp file");
+    object.Put(&CMetadexCom::put_strImportXmp, folder / "missing.xmp");
+    EXPECT_EQ(object.GetFile(folder / "in.pdf", folder / "x.pdf"), "Can't open xmp file");
 }

@@ -65,14 +65,14 @@ TEST(GetMetadexFile, ANewObjectRewritesTheFileWithoutItsXmp)
     TempDir folder;
     const std::string pdf = folder.Write("in.pdf", SamplePdf());
     Object object;
-    EXPECT_EQ(object.GetFile(pdf, folder.File("out.pdf")), "");
-    const std::string out = ReadFile(folder.File("out.pdf"));
+    EXPECT_EQ(object.GetFile(pdf, folder / "out.pdf"), "");
+    const std::string out = TempDir::ReadFile(folder / "out.pdf");
     EXPECT_EQ(out.find("/Metadata"), std::string::npos);
     EXPECT_EQ(out.find("xmpmeta"), std::string::npos);
     EXPECT_NE(out.find("/Info 7 0 R"), std::string::npos);
-    EXPECT_TRUE(QpdfChecks(folder.File("out.pdf")));
+    EXPECT_TRUE(QpdfChecks(folder / "out.pdf"));
 
-    EXPECT_EQ(object.GetFile(folder.File("missing.pdf"), folder.File("x.pdf")), "Can't open file");
+    EXPECT_EQ(object.GetFile(folder / "missing.pdf", folder / "x.pdf"), "Can't open file");
     Bstr none;
     EXPECT_EQ(object->getMetadexFile(none.get(), none.get(), nullptr), E_POINTER);
     Bstr result;
@@ -132,10 +132,10 @@ TEST(GetMetadexFile, ListModeTable)
     folder.Write("a.pdf", SamplePdf());
     folder.Write("c.pdf", SamplePdf());
     folder.Write("damaged.pdf", "%PDF-1.4\nthis is no PDF at all\n");
-    std::filesystem::create_directory(folder.File("out"));
+    std::filesystem::create_directory(folder / "out");
     const std::string damagedMessage = [&] {
         Object single;
-        return single.GetFile(folder.File("damaged.pdf"), folder.File("x.pdf"));
+        return single.GetFile(folder / "damaged.pdf", folder / "x.pdf");
     }();
     ASSERT_NE(damagedMessage, "");
     InFolder here(folder.Path());
@@ -147,7 +147,7 @@ TEST(GetMetadexFile, ListModeTable)
         std::string result;
         std::vector<std::string> outputs;
     };
-    const std::string out = folder.File("out");
+    const std::string out = folder / "out";
     const std::vector<Case> cases = {
         {"missing middle line", "a.pdf\nmissing.pdf\nc.pdf\n", "-f" + out, "", {"out/a.pdf", "out/c.pdf"}},
         {"CR LF lines and no end", "a.pdf\r\nc.pdf", "-f" + out, "", {"out/a.pdf", "out/c.pdf"}},
@@ -164,14 +164,14 @@ TEST(GetMetadexFile, ListModeTable)
         Object object;
         EXPECT_EQ(object.GetFile(list, c.option), c.result) << c.name;
         for (const std::string& output : c.outputs)
-            EXPECT_TRUE(QpdfChecks(folder.File(output))) << c.name << ": " << output;
+            EXPECT_TRUE(QpdfChecks(folder / output)) << c.name << ": " << output;
         EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(out), {})), c.outputs.size())
             << c.name;
     }
 
     Object object;
-    EXPECT_EQ(object.GetFile(folder.File("none.txt"), "-f" + out),
-              "Unable to open file list: '" + folder.File("none.txt") + "'\r\n");
+    EXPECT_EQ(object.GetFile(folder / "none.txt", "-f" + out),
+              "Unable to open file list: '" + folder / "none.txt" + "'\r\n");
 }
 
 TEST(GetMetadexFile, OnlyALowerCaseTxtNameIsAList)
@@ -180,10 +180,10 @@ TEST(GetMetadexFile, OnlyALowerCaseTxtNameIsAList)
     const std::string upper = folder.Write("list.TXT", "a.pdf\n");
     const std::string pdfNamedTxt = folder.Write("report.txt.pdf", SamplePdf());
     Object object;
-    const std::string asPdf = object.GetFile(upper, folder.File("x.pdf"));
+    const std::string asPdf = object.GetFile(upper, folder / "x.pdf");
     EXPECT_NE(asPdf, "");
     EXPECT_EQ(asPdf.find("Unable to open file list"), std::string::npos);
-    EXPECT_EQ(object.GetFile(pdfNamedTxt, folder.File("y.pdf")), "");
+    EXPECT_EQ(object.GetFile(pdfNamedTxt, folder / "y.pdf"), "");
 }
 
 TEST(GetMetadexFile, LongListLinesAndPathsAreWhole)
@@ -193,7 +193,7 @@ TEST(GetMetadexFile, LongListLinesAndPathsAreWhole)
     std::string relative;
     for (int i = 0; i < 4; ++i)
         relative += std::string(60, char('a' + i)) + "/";
-    std::filesystem::create_directories(folder.File(relative));
+    std::filesystem::create_directories(folder / relative);
     const std::string pdf = folder.Write(relative + std::string(50, 'p') + ".pdf", SamplePdf());
     ASSERT_GT(pdf.size(), 300u);
     const std::string list = folder.Write("files.txt", pdf + "\n");

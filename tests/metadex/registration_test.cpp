@@ -121,8 +121,8 @@ TEST(Registration, APathWithAQuoteIsWrittenAsItIs)
 {
     TempRegistry registry;
     TempDir folder;
-    std::filesystem::create_directory(folder.File("it's here"));
-    const std::string copy = folder.File("it's here/libmetadex.so");
+    std::filesystem::create_directory(folder / "it's here");
+    const std::string copy = folder / "it's here/libmetadex.so";
     std::filesystem::copy_file(METADEX_LIBRARY, copy);
     ASSERT_EQ(Comreg({copy}), 0);
     EXPECT_NE(registry.Text().find("InprocServer32]\n@=\"" + copy + "\""), std::string::npos);

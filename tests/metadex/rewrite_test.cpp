@@ -37,12 +37,11 @@ TEST(Rewrite, RemovingTheXmpGivesTheseBytes)
     TempDir folder;
     const std::string in = folder.Write("in.pdf", SamplePdf());
     Object object;
-    ASSERT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
+    ASSERT_EQ(object.GetFile(in, folder / "out.pdf"), "");
 
     // The input's objects, each through "endobj" and its line end.
-    PdfBuilder source;
     const std::string original = SamplePdf();
-    std::string expected = source.header;
+    std::string expected = kClassicPdfHeader;
     std::vector<size_t> offsets(8, 0);
     for (int num = 1; num <= 7; ++num) {
         const size_t start = original.find("\n" + std::to_string(num) + " 0 obj\n") + 1;
@@ -63,27 +62,27 @@ TEST(Rewrite, RemovingTheXmpGivesTheseBytes)
         expected += line;
     }
     expected += "trailer\n<<\n/Size 8\n/Root 1 0 R\n/Info 7 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
-    EXPECT_EQ(ReadFile(folder.File("out.pdf")), expected);
+    EXPECT_EQ(TempDir::ReadFile(folder / "out.pdf"), expected);
 }
 
 TEST(Rewrite, FilesInEveryFormStayWholeAndLoseTheirXmp)
 {
     TempDir folder;
     // Stream data holding "endobj" and "ObjStm" must come through whole.
-    PdfBuilder tricky;
-    tricky.objects = {
-        "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
-        StreamObject("", "BT /F1 12 Tf 20 100 Td (endobj ObjStm stays) Tj ET"),
-        StreamObject("/Type /Metadata /Subtype /XML", "<x:xmpmeta/>\n"),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        "<< /Title (T) >>",
-    };
-    tricky.trailer = "/Root 1 0 R /Info 7 0 R";
-    const std::string plain = folder.Write("plain.pdf", tricky.Build());
+    const std::string tricky = ClassicPdf(
+        {
+            "<< /Type /Catalog /Pages 2 0 R /Metadata 5 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
+            StreamObject("", "BT /F1 12 Tf 20 100 Td (endobj ObjStm stays) Tj ET"),
+            StreamObject("/Type /Metadata /Subtype /XML", "<x:xmpmeta/>\n"),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Title (T) >>",
+        },
+        "/Root 1 0 R /Info 7 0 R");
+    const std::string plain = folder.Write("plain.pdf", tricky);
     // An update appended to the file: a new Info in a second section.
-    const std::string base = tricky.Build();
+    const std::string& base = tricky;
     const std::string update = "7 0 obj\n<< /Title (Updated) >>\nendobj\n";
     const size_t updateXref = base.size() + update.size();
     const size_t firstXref = base.find("xref\n");
@@ -91,60 +90,60 @@ TEST(Rewrite, FilesInEveryFormStayWholeAndLoseTheirXmp)
                                     [&] { char l[32]; std::snprintf(l, sizeof l, "%010zu 00000 n \n", base.size()); return std::string(l); }() +
                                     "trailer\n<< /Size 8 /Root 1 0 R /Info 7 0 R /Prev " + std::to_string(firstXref) +
                                     " >>\nstartxref\n" + std::to_string(updateXref) + "\n%%EOF\n");
-    ASSERT_EQ(RunProgram({"qpdf", "--object-streams=generate", plain, folder.File("objstm.pdf")}), 0);
-    ASSERT_EQ(RunProgram({"qpdf", "--linearize", plain, folder.File("linear.pdf")}), 0);
+    ASSERT_EQ(RunProgram({"qpdf", "--object-streams=generate", plain, folder / "objstm.pdf"}), 0);
+    ASSERT_EQ(RunProgram({"qpdf", "--linearize", plain, folder / "linear.pdf"}), 0);
     ASSERT_EQ(RunProgram({"qpdf", "--object-streams=disable", "--encrypt", "", "owner", "128", "--use-aes=y", "--",
-                          plain, folder.File("encrypted.pdf")}),
+                          plain, folder / "encrypted.pdf"}),
               0);
-    folder.Write("junk-ahead.pdf", "some bytes ahead of the header\n" + tricky.Build());
+    folder.Write("junk-ahead.pdf", "some bytes ahead of the header\n" + tricky);
 
     for (const char* name : {"plain", "updated", "objstm", "linear", "encrypted", "junk-ahead"}) {
-        const std::string in = folder.File(std::string(name) + ".pdf");
-        const std::string out = folder.File(std::string(name) + ".out.pdf");
-        const std::string before = ReadFile(in);
+        const std::string in = folder / (std::string(name) + ".pdf");
+        const std::string out = folder / (std::string(name) + ".out.pdf");
+        const std::string before = TempDir::ReadFile(in);
         Object object;
         ASSERT_EQ(object.GetFile(in, out), "") << name;
-        EXPECT_EQ(ReadFile(in), before) << name;
+        EXPECT_EQ(TempDir::ReadFile(in), before) << name;
         EXPECT_EQ(RunProgram({"qpdf", "--check", out}), 0) << name;
         EXPECT_EQ(Content(out), Content(in)) << name;
         EXPECT_NE(Content(out).find("endobj ObjStm stays"), std::string::npos) << name;
         EXPECT_EQ(Output({"pdfinfo", "-meta", out}).find("xmpmeta"), std::string::npos) << name;
-        EXPECT_EQ(ReadFile(out).compare(0, 5, "%PDF-"), 0) << name;
+        EXPECT_EQ(TempDir::ReadFile(out).compare(0, 5, "%PDF-"), 0) << name;
     }
-    EXPECT_NE(Output({"pdfinfo", folder.File("updated.out.pdf")}).find("Updated"), std::string::npos);
+    EXPECT_NE(Output({"pdfinfo", folder / "updated.out.pdf"}).find("Updated"), std::string::npos);
 }
 
 TEST(Rewrite, EncryptedFilesKeepTheirEncryptionAndRefuseChanges)
 {
     TempDir folder;
     const std::string plain = folder.Write("plain.pdf", SamplePdf());
-    const std::string in = folder.File("enc.pdf");
+    const std::string in = folder / "enc.pdf";
     ASSERT_EQ(RunProgram({"qpdf", "--object-streams=disable", "--encrypt", "", "owner", "256", "--", plain, in}), 0);
     Object object;
-    ASSERT_EQ(object.GetFile(in, folder.File("out.pdf")), "");
-    EXPECT_NE(ReadFile(folder.File("out.pdf")).find("/Encrypt "), std::string::npos);
-    EXPECT_EQ(RunProgram({"qpdf", "--check", folder.File("out.pdf")}), 0);
-    EXPECT_EQ(Output({"pdfinfo", folder.File("out.pdf")}).find("Encrypted:       no"), std::string::npos);
-    EXPECT_NE(Output({"pdfinfo", folder.File("out.pdf")}).find("Encrypted:       yes"), std::string::npos);
+    ASSERT_EQ(object.GetFile(in, folder / "out.pdf"), "");
+    EXPECT_NE(TempDir::ReadFile(folder / "out.pdf").find("/Encrypt "), std::string::npos);
+    EXPECT_EQ(RunProgram({"qpdf", "--check", folder / "out.pdf"}), 0);
+    EXPECT_EQ(Output({"pdfinfo", folder / "out.pdf"}).find("Encrypted:       no"), std::string::npos);
+    EXPECT_NE(Output({"pdfinfo", folder / "out.pdf"}).find("Encrypted:       yes"), std::string::npos);
 
     Bstr title("New");
     ASSERT_EQ(object->put_title(title.get()), S_OK);
-    EXPECT_EQ(object.GetFile(in, folder.File("changed.pdf")), "PDF file is encrypted");
-    EXPECT_FALSE(FileExists(folder.File("changed.pdf")));
+    EXPECT_EQ(object.GetFile(in, folder / "changed.pdf"), "PDF file is encrypted");
+    EXPECT_FALSE(std::filesystem::exists(folder / "changed.pdf"));
 }
 
 TEST(Rewrite, AnOutputThatNamesTheInputIsRefused)
 {
     TempDir folder;
     const std::string in = folder.Write("in.pdf", SamplePdf());
-    const std::string before = ReadFile(in);
-    std::filesystem::create_symlink(in, folder.File("link.pdf"));
-    std::filesystem::create_hard_link(in, folder.File("hard.pdf"));
-    for (const std::string& out : {in, folder.File("link.pdf"), folder.File("hard.pdf"), folder.File("./in.pdf")}) {
+    const std::string before = TempDir::ReadFile(in);
+    std::filesystem::create_symlink(in, folder / "link.pdf");
+    std::filesystem::create_hard_link(in, folder / "hard.pdf");
+    for (const std::string& out : {in, folder / "link.pdf", folder / "hard.pdf", folder / "./in.pdf"}) {
         Object object;
         EXPECT_EQ(object.GetFile(in, out), "Output file create error") << out;
-        EXPECT_EQ(ReadFile(in), before) << out;
+        EXPECT_EQ(TempDir::ReadFile(in), before) << out;
     }
     Object object;
-    EXPECT_EQ(object.GetFile(in, folder.File("no/such/folder.pdf")), "Output file create error");
+    EXPECT_EQ(object.GetFile(in, folder / "no/such/folder.pdf"), "Output file create error");
 }

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "metadex/IMetadexCom.h"
 #include "platform/com_error.h"
 #include "platform/com_runtime.h"
@@ -192,10 +194,10 @@ TEST(Server, CoCreateInstanceFindsTheRegisteredLibrary)
     ASSERT_EQ(unknown->QueryInterface(metadex::IID_IMetadexCom, reinterpret_cast<void**>(&metadata)), S_OK);
     unknown->Release();
 
-    Bstr input(pdf), output(folder.File("out.pdf")), result;
+    Bstr input(pdf), output(folder / "out.pdf"), result;
     EXPECT_EQ(metadata->getMetadexFile(input.get(), output.get(), result.out()), S_OK);
     EXPECT_EQ(result.utf8(), "");
-    EXPECT_TRUE(FileExists(folder.File("out.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(folder / "out.pdf"));
     metadata->Release();
     CoUninitialize();
 }

@@ -80,8 +80,8 @@ std::vector<std::string> Fixtures(const TempDir& dir) {
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(source);
     argv.push_back(dir.Path() + "/fixture.pdf");
-    EXPECT_EQ(RunProgram(argv), 0);
-    fixtures.push_back(ReadWholeFile(dir.Path() + "/fixture.pdf"));
+    EXPECT_EQ(RunProgram(argv, nullptr, StandardError::Drop), 0);
+    fixtures.push_back(TempDir::ReadFile(dir / "fixture.pdf"));
   }
   return fixtures;
 }

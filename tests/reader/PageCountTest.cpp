@@ -47,7 +47,7 @@ TEST(ReaderPageCount, MatchesQpdfOnFilesQpdfWrote) {
     argv.insert(argv.end(), v.options.begin(), v.options.end());
     argv.push_back(source);
     argv.push_back(out);
-    ASSERT_EQ(RunProgram(argv), 0) << v.name;
+    ASSERT_EQ(RunProgram(argv, nullptr, StandardError::Drop), 0) << v.name;
     const int expected = QpdfPageCount(out);
     ASSERT_EQ(expected, 12) << v.name;
     EXPECT_EQ(CountWithOutput(out).first, expected) << v.name;
@@ -69,7 +69,7 @@ TEST(ReaderPageCount, EncryptedFileGivesMinusNine) {
   TempDir dir;
   const std::string source = dir.Write("source.pdf", SimpleDocument(2));
   const std::string out = dir.Path() + "/locked.pdf";
-  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", source, out}), 0);
+  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", source, out}, nullptr, StandardError::Drop), 0);
   const auto [result, output] = CountWithOutput(out);
   EXPECT_EQ(result, -9);
   EXPECT_EQ(output, "PDF file is encrypted\r\n");

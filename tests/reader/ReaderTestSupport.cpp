@@ -2,53 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "tests/support/classic_pdf.h"
 
 namespace readertest {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "readertest-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
-  const std::string path = m_path + "/" + name;
-  // A new file, not a truncated one: truncating is slow on some file systems.
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string Deflate(const std::string& data) {
   uLongf size = compressBound(uLong(data.size()));
@@ -163,7 +128,7 @@ void AppendObjects(std::string& pdf, size_t headerAt, const std::map<int, std::s
 }  // namespace
 
 std::string BuildPdf(const PdfSpec& spec) {
-  std::string pdf = spec.prefix + "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::string pdf = spec.prefix + kClassicPdfHeader;
   const size_t headerAt = spec.prefix.size();
   std::map<int, long> offsets{{0, 0}};
   AppendObjects(pdf, headerAt, spec.objects, offsets);
@@ -278,36 +243,9 @@ std::string SimpleDocument(int pages) {
   return BuildPdf(spec);
 }
 
-int RunProgram(const std::vector<std::string>& argv, std::string* output) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, size_t(got));
-  close(pipeFds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int QpdfPageCount(const std::string& path) {
   std::string out;
-  const int status = RunProgram({"qpdf", "--show-npages", path}, &out);
+  const int status = RunProgram({"qpdf", "--show-npages", path}, &out, StandardError::Drop);
   if (status != 0 && status != 3) return -1;
   return out.empty() ? -1 : std::atoi(out.c_str());
 }

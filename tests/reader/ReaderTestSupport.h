@@ -1,35 +1,20 @@
 #pragma once
-// Helpers of the reader tests: temporary folders and files, a small PDF
-// writer, zlib compression and the qpdf command.
+// Helpers of the reader tests: a small PDF writer, zlib compression and
+// the qpdf command.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "reader/PdfReader.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace readertest {
 
 using namespace pdfreader::TL_READER_NAMESPACE;
 
 constexpr bool kMetadataBuild = TL_READER_IS_METADATA;
-
-// A folder that is removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return m_path; }
-  // Writes bytes into a file of the folder and gives its path.
-  std::string Write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string m_path;
-};
-
-std::string ReadWholeFile(const std::string& path);
 
 // Bytes in an anonymous temporary file, for streams and parsers.
 class ByteFile {
@@ -103,10 +88,6 @@ std::string StreamBody(const std::string& dictEntries, const std::string& data);
 
 // A simple document of the given number of pages (catalog 1, pages 2).
 std::string SimpleDocument(int pages);
-
-// Runs a program with arguments (no shell); gives its exit status and
-// standard output.
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
 
 // qpdf's page count of a file, or -1 when qpdf gives none.
 int QpdfPageCount(const std::string& path);

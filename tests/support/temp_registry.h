@@ -3,19 +3,14 @@
 // what TALLYLEAF_REGISTRY names while the object lives.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include "tests/support/temp_dir.h"
 
 class TempRegistry {
 public:
-    TempRegistry()
+    TempRegistry() : path_(folder_ / "registry.reg")
     {
-        char pattern[] = "/tmp/tl-registry-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        path_ = folder_ + "/registry.reg";
         const char* old = std::getenv("TALLYLEAF_REGISTRY");
         hadOld_ = old != nullptr;
         if (old)
@@ -30,29 +25,22 @@ public:
             unsetenv("TALLYLEAF_REGISTRY");
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(folder_, ignored);
     }
     TempRegistry(const TempRegistry&) = delete;
     TempRegistry& operator=(const TempRegistry&) = delete;
 
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.Path(); }
     const std::string& path() const { return path_; }
 
-    std::string Text() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+    std::string Text() const { return TempDir::ReadFile(path_); }
+    void Write(const std::string& text) const { TempDir::WriteFile(path_, text); }
     void MakeReadOnly() const
     {
         std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     }
 
 private:
-    std::string folder_;
+    TempDir folder_;
     std::string path_;
     std::string old_;
     bool hadOld_ = false;

@@ -50,7 +50,7 @@ wxString Text(CTemplateDialog& dialog, int id) {
 
 TEST(OptionsWindow, ShowsTheSettingsAndSaveExitWritesTheFile) {
     TempWorkFolder folder;
-    TempWorkFolder::Write("setup.ini", "VALIDATE\r\nTHRESHOLDWORDS;3\r\n");
+    TempWorkFolder::WriteFile("setup.ini", "VALIDATE\r\nTHRESHOLDWORDS;3\r\n");
     WxUserInterface ui(TallyleafResources());
     COptionsDlg options;
     InNextDialog([](CTemplateDialog& dialog) {
@@ -70,7 +70,7 @@ TEST(OptionsWindow, ShowsTheSettingsAndSaveExitWritesTheFile) {
     });
     EXPECT_EQ(options.DoModal(ui), 1);
     EXPECT_EQ(options.m_nCountNPages, 25);
-    std::string written = TempWorkFolder::Read("setup.ini");
+    std::string written = TempWorkFolder::ReadFile("setup.ini");
     EXPECT_NE(written.find("VALIDATE\r\n"), std::string::npos);
     EXPECT_NE(written.find("COUNTNPAGES;25\r\n"), std::string::npos);
 }

@@ -52,8 +52,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
     RunResult result;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    result.output = TempDir::Read(outPath);
-    result.errors = TempDir::Read(errPath);
+    result.output = TempDir::ReadFile(outPath);
+    result.errors = TempDir::ReadFile(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
@@ -132,7 +132,7 @@ TEST_F(CommandLineProcessTest, UnattendedCountReportMatchesQpdf) {
     // The exit status carries the last file's page count, low 8 bits.
     EXPECT_EQ(run.exitStatus, 300 & 0xFF) << run.errors;
 
-    std::vector<std::string> lines = CrLfLines(TempDir::Read(dir / "out/report.csv"));
+    std::vector<std::string> lines = CrLfLines(TempDir::ReadFile(dir / "out/report.csv"));
     ASSERT_EQ(lines.size(), pdfs.size() + 2);
     long long sum = 0;
     for (std::size_t i = 0; i < pdfs.size(); ++i) {
@@ -173,9 +173,9 @@ TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
     EXPECT_EQ(runs[false].exitStatus, runs[true].exitStatus);
     // Three rows, with header and totals (the text report's after an empty line).
     for (auto [name, lines] : {std::pair<const char*, std::size_t>{"report.csv", 5}, {"report.txt", 6}}) {
-        const std::string without = TempDir::Read(dir / ("without/" + std::string(name)));
+        const std::string without = TempDir::ReadFile(dir / ("without/" + std::string(name)));
         EXPECT_EQ(CrLfLines(without).size(), lines) << name;
-        EXPECT_EQ(without, TempDir::Read(dir / ("with/" + std::string(name)))) << name;
+        EXPECT_EQ(without, TempDir::ReadFile(dir / ("with/" + std::string(name)))) << name;
     }
 }
 
@@ -185,9 +185,9 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
         RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt", "-t5"}, dir.Path(), false);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
-    EXPECT_EQ(CrLfLines(TempDir::Read(dir / "r.txt")).size(), 4u);
+    EXPECT_EQ(CrLfLines(TempDir::ReadFile(dir / "r.txt")).size(), 4u);
     // The exit path ran after the last word and kept the threshold.
-    EXPECT_NE(TempDir::Read(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
+    EXPECT_NE(TempDir::ReadFile(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
     }
     std::vector<std::string> Log() {
         std::vector<std::string> lines;
-        std::istringstream in(TempDir::Read(dir / "log"));
+        std::istringstream in(TempDir::ReadFile(dir / "log"));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
@@ -88,7 +88,7 @@ TEST_F(ReaderWatchTest, CountMarksExactlyTheRefusedFilesInvalid) {
     const std::string page = pdf_fixtures::TextPdf({{"one", "two"}, {"three"}});
     const std::vector<std::string> names = {"accept.pdf", "broken.pdf", "refuse.pdf", "accept-damaged.pdf"};
     for (const std::string& name : names) {
-        pdf_fixtures::WriteBytes(dir / name, name == "accept-damaged.pdf" ? "%PDF-1.4 nothing" : page);
+        dir.Write(name, name == "accept-damaged.pdf" ? "%PDF-1.4 nothing" : page);
         core.AddFileRow(dir / name, 1);
     }
     core.m_optionsDlg.m_bValidate = 1;
