@@ -1,11 +1,8 @@
 // The page reader against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "platform/process_group.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "tests/updater/check_rig.h"
 #include "tests/updater/test_http_server.h"
 #include "updater/http_page_reader.h"
@@ -185,22 +184,15 @@ TEST_F(PageReaderTest, FailuresBeforeTheAnswerAndInsideTheBodyAreTold)
 // An HTTPS server whose certificate nobody vouches for is not talked to.
 TEST_F(PageReaderTest, UntrustedCertificatesAreRefused)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tls_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    ProcessGroup keygen;
-    ASSERT_TRUE(keygen.Start({"/bin/sh", "-c",
-                              "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                              "-keyout \"$0\" -out \"$1\" 2>/dev/null",
-                              key, cert}));
-    int status = -1;
-    while (!keygen.HasExited(status))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    keygen.End();
-    ASSERT_EQ(status, 0);
+    TempDir dir;
+    const std::string cert = dir / "cert.pem", key = dir / "key.pem";
+    ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                          "/CN=127.0.0.1", "-keyout", key, "-out", cert},
+                         nullptr, StandardError::Drop),
+              0);
 
     // The server says where it listens on its first line.
-    const std::string said = (dir / "server.out").string();
+    const std::string said = dir / "server.out";
     ProcessGroup tls;
     ASSERT_TRUE(tls.Start({"/bin/sh", "-c",
                            "exec openssl s_server -accept 127.0.0.1:0 -cert \"$0\" -key \"$1\" -www > \"$2\" 2>&1",
@@ -222,5 +214,4 @@ TEST_F(PageReaderTest, UntrustedCertificatesAreRefused)
     EXPECT_TRUE(listener.answers.empty());
     EXPECT_TRUE(listener.body.empty());
     tls.End();
-    std::filesystem::remove_all(dir);
 }
