@@ -5,14 +5,21 @@
 
 class ForeignWindow {
 public:
+    // Returns once the window is shown (by the window manager, when one runs).
     ForeignWindow();
     ~ForeignWindow();
     ForeignWindow(const ForeignWindow&) = delete;
     ForeignWindow& operator=(const ForeignWindow&) = delete;
 
     WindowId Id() const { return m_window; }
-    // Close requests, keys and focus changes that reached the window.
-    int EventsReceived();
+
+    struct Events {
+        int keys = 0;
+        int messages = 0;  // close requests come as client messages
+        int focusChanges = 0;  // a window manager also moves the focus itself
+    };
+    // What reached the window since it was made.
+    Events EventsReceived();
 
 private:
     struct _XDisplay* m_display;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -18,15 +19,27 @@
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/reader_watch/foreign_window.h"
+#include "tests/ui/reader_watch/window_manager_display.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The shared test display has no window manager; users' desktops have an
+// EWMH one, which the watch goes through instead.
+enum class Desktop { Bare, WindowManager };
+
 class ReaderWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    void SetUp() override { Open(Desktop::Bare); }
+    void Open(Desktop desktop) {
+        withWindowManager = desktop == Desktop::WindowManager;
+        if (withWindowManager) {
+            ownDisplay.emplace();
+            ASSERT_EQ("", ownDisplay->Start());
+        } else if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        }
         setenv("FAKE_READER_LOG", (dir / "log").c_str(), 1);
         core.m_optionsDlg.m_strAcrobatPath = FAKE_READER;
     }
@@ -48,13 +61,28 @@ protected:
     }
     pid_t ReaderGroup() { return static_cast<pid_t>(std::stol(Log().at(0).substr(4))); }
 
+    std::optional<WindowManagerDisplay> ownDisplay;  // ended last
+    bool withWindowManager = false;
     TempDir dir;
     ScriptedUserInterface ui;
     CTallyleafCore core{ui};
     double seconds = 0;
 };
 
-TEST_F(ReaderWatchTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLeftAlone) {
+// The cases whose windows a window manager handles differently run on
+// both desktops.
+class ReaderWatchOnDesktopTest : public ReaderWatchTest, public ::testing::WithParamInterface<Desktop> {
+protected:
+    void SetUp() override { Open(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ReaderWatchOnDesktopTest,
+                         ::testing::Values(Desktop::Bare, Desktop::WindowManager),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return info.param == Desktop::Bare ? "Bare" : "WindowManager";
+                         });
+
+TEST_P(ReaderWatchOnDesktopTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLeftAlone) {
     ForeignWindow foreign;
     const std::string file = "broken \"q\" 'p' $HOME ; a.pdf";
     EXPECT_EQ(0, Validate(file));
@@ -67,7 +95,12 @@ TEST_F(ReaderWatchTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLe
     EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
     // The foreign "Reader" window neither kept the watch going nor was touched.
     EXPECT_LT(seconds, 5.0);
-    EXPECT_EQ(0, foreign.EventsReceived());
+    ForeignWindow::Events events = foreign.EventsReceived();
+    EXPECT_EQ(0, events.keys);
+    EXPECT_EQ(0, events.messages);
+    if (!withWindowManager) {
+        EXPECT_EQ(0, events.focusChanges);
+    }
 }
 
 TEST_F(ReaderWatchTest, ValidFileKeepsTheReaderOpenForTheWatchThenClosesIt) {
@@ -112,7 +145,7 @@ TEST_F(ReaderWatchTest, CountMarksExactlyTheRefusedFilesInvalid) {
     }
 }
 
-TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
+TEST_P(ReaderWatchOnDesktopTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
     // A group of our own: tests running beside this one share the runner's.
     setpgid(0, 0);
     ForeignWindow foreign;
@@ -121,7 +154,13 @@ TEST_F(ReaderWatchTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(foreign.Id(), seen[0].id);
     EXPECT_EQ("Adobe Reader", seen[0].title);
-    EXPECT_EQ(150, seen[0].height);
+    if (withWindowManager) {
+        // The frame counts, and a box in it is still lower than a main window.
+        EXPECT_GT(seen[0].height, 150);
+        EXPECT_LT(seen[0].height, 220);
+    } else {
+        EXPECT_EQ(150, seen[0].height);
+    }
     EXPECT_TRUE(OpenProcessGroupWindows(getpgrp() + 100000)->Windows().empty());
 
     std::string display = std::getenv("DISPLAY");
