@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,9 @@ public:
             Poll();
             if (CheckReaderErrorBox()) {
                 valid = 0;
-                polls = kPollsAfterErrorBox;
+                // Never back: a box that stays open would keep the watch
+                // going for ever.
+                polls = std::max(polls, kPollsAfterErrorBox);
             }
             if (Refused()) valid = 0;
             ++polls;

@@ -3,7 +3,8 @@
 // A file whose name holds "refuse" makes it exit with 1, one that holds
 // "accept" with 0, as a checker without windows would; one that holds
 // "broken" gets a main window titled "Adobe Reader" and a small error box
-// of the same title; any other file a main window. It runs until its
+// of the same title; one that holds "stubborn" gets the same, but its box
+// ignores close requests; any other file a main window. It runs until its
 // windows are closed or it is ended.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
-    const bool broken = file.find("broken") != std::string::npos;
+    const bool stubborn = file.find("stubborn") != std::string::npos;
+    const bool broken = stubborn || file.find("broken") != std::string::npos;
     Window main = MakeWindow(display, broken ? "Adobe Reader" : file + " - Adobe Reader", 400);
     Window box = broken ? MakeWindow(display, "Adobe Reader", 150) : 0;
     XFlush(display);
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
             Log(std::string("enter ") + which);
         } else if (event.type == ClientMessage && event.xclient.message_type == protocols) {
             Log(std::string("close ") + which);
+            if (stubborn && event.xany.window == box) continue;
             Window& closed = event.xany.window == box ? box : main;
             if (closed == 0) continue;
             XDestroyWindow(display, closed);

@@ -110,6 +110,13 @@ TEST_F(ReaderWatchTest, ValidFileKeepsTheReaderOpenForTheWatchThenClosesIt) {
     EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
 }
 
+TEST_F(ReaderWatchTest, ErrorBoxThatStaysOpenEndsTheWatchSoonAllTheSame) {
+    EXPECT_EQ(0, Validate("stubborn.pdf"));
+    EXPECT_TRUE(Logged("close box"));
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_TRUE(ProcessGroupEnds(ReaderGroup()));
+}
+
 TEST_F(ReaderWatchTest, ReaderThatExitsWithFailureRefusesAtOnce) {
     EXPECT_EQ(0, Validate("refuse.pdf"));
     EXPECT_LT(seconds, 2.0);
