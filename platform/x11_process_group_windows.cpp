@@ -132,7 +132,7 @@ private:
     // mapped children that a manager would manage.
     std::vector<Window> Candidates() {
         std::vector<Window> windows;
-        if (ReadWindows(m_root, Intern("_NET_CLIENT_LIST"), windows)) return windows;
+        if (HasWindowManager() && ReadWindows(m_root, Intern("_NET_CLIENT_LIST"), windows)) return windows;
         Window rootReturn = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
@@ -178,9 +178,13 @@ private:
         return static_cast<int>(extents[2] + extents[3]);
     }
 
+    // A manager that has quit leaves its hints on the root behind; only a
+    // live check window names itself.
     bool HasWindowManager() {
-        std::vector<Window> check;
-        return ReadWindows(m_root, Intern("_NET_SUPPORTING_WM_CHECK"), check) && !check.empty();
+        const ::Atom property = Intern("_NET_SUPPORTING_WM_CHECK");
+        std::vector<Window> check, self;
+        return ReadWindows(m_root, property, check) && check.size() == 1 && ReadWindows(check[0], property, self) &&
+               self.size() == 1 && self[0] == check[0];
     }
 
     bool TakesDeleteWindow(Window window) {

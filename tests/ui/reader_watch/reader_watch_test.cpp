@@ -26,17 +26,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The shared test display has no window manager; users' desktops have an
-// EWMH one, which the watch goes through instead.
-enum class Desktop { Bare, WindowManager };
+// EWMH one, which the watch goes through instead. A manager that has quit
+// leaves its hints on the root window behind.
+enum class Desktop { Bare, WindowManager, ManagerGone };
 
 class ReaderWatchTest : public ::testing::Test {
 protected:
     void SetUp() override { Open(Desktop::Bare); }
     void Open(Desktop desktop) {
         withWindowManager = desktop == Desktop::WindowManager;
-        if (withWindowManager) {
+        if (desktop != Desktop::Bare) {
             ownDisplay.emplace();
             ASSERT_EQ("", ownDisplay->Start());
+            if (desktop == Desktop::ManagerGone) ownDisplay->EndManager();
         } else if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "needs an X display (xvfb-run)";
         }
@@ -69,6 +71,15 @@ protected:
     double seconds = 0;
 };
 
+std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
+    switch (info.param) {
+    case Desktop::Bare: return "Bare";
+    case Desktop::WindowManager: return "WindowManager";
+    case Desktop::ManagerGone: return "ManagerGone";
+    }
+    return "";
+}
+
 // The cases whose windows a window manager handles differently run on
 // both desktops.
 class ReaderWatchOnDesktopTest : public ReaderWatchTest, public ::testing::WithParamInterface<Desktop> {
@@ -77,10 +88,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ReaderWatchOnDesktopTest,
-                         ::testing::Values(Desktop::Bare, Desktop::WindowManager),
-                         [](const ::testing::TestParamInfo<Desktop>& info) {
-                             return info.param == Desktop::Bare ? "Bare" : "WindowManager";
-                         });
+                         ::testing::Values(Desktop::Bare, Desktop::WindowManager, Desktop::ManagerGone),
+                         DesktopName);
 
 TEST_P(ReaderWatchOnDesktopTest, ErrorBoxIsDismissedAndClosedAndOtherProgramsWindowsAreLeftAlone) {
     ForeignWindow foreign;

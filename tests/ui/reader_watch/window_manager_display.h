@@ -19,6 +19,8 @@ public:
     // Empty once the manager announces itself on the new display; else
     // what went wrong.
     std::string Start();
+    // Ends the manager and leaves the server running.
+    void EndManager() { m_manager.End(); }
 
 private:
     std::string StartServer();
