@@ -81,7 +81,7 @@ std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
 }
 
 // The cases whose windows a window manager handles differently run on
-// both desktops.
+// each desktop.
 class ReaderWatchOnDesktopTest : public ReaderWatchTest, public ::testing::WithParamInterface<Desktop> {
 protected:
     void SetUp() override { Open(GetParam()); }

@@ -111,8 +111,7 @@ std::string WindowManagerDisplay::StartServer() {
 }
 
 std::string WindowManagerDisplay::StartManager() {
-    TempDir::Write(m_dir / "rc.xml", kConfig);
-    if (!m_manager.Start({"openbox", "--sm-disable", "--config-file", m_dir / "rc.xml"}))
+    if (!m_manager.Start({"openbox", "--sm-disable", "--config-file", m_dir.Write("rc.xml", kConfig)}))
         return "openbox did not start (scripts/setup.sh installs it)";
     // The connection stays open while the display is in use: window ids
     // of a closed one come back to the next client, and the manager may
@@ -130,7 +129,6 @@ std::string WindowManagerDisplay::StartManager() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     XSync(display, False);
     XSetErrorHandler(previous);
-    const bool shows = announced && ManagerShowsWindows(display);
     if (!announced) return "openbox did not announce itself (_NET_SUPPORTING_WM_CHECK)";
-    return shows ? "" : "openbox shows no windows";
+    return ManagerShowsWindows(display) ? "" : "openbox shows no windows";
 }
