@@ -114,10 +114,8 @@ void CUpdaterDlg::CheckForUpdate()
     const std::int64_t elapsed = SecondsSince(now, ParseWholeNumber(m_strLastCheck));
     const std::int64_t days = IntervalDays(m_strCheckInterval);
     if (elapsed < days * kSecondsPerDay && !m_bUserInitiated) {
-        m_strStatus = "Not ready to check on internet\r\nDone: " + FormatWholeNumber(elapsed / kSecondsPerDay) +
-                      " out of " + FormatWholeNumber(days) + " days.";
-        WriteFields();
-        m_services.dialogs.PumpMessages();
+        StatusStep("Not ready to check on internet\r\nDone: " + FormatWholeNumber(elapsed / kSecondsPerDay) + " out of " +
+                   FormatWholeNumber(days) + " days.");
         m_key.Close();
         return;
     }

@@ -45,10 +45,8 @@ public:
             if (m_source.capped && version >= kMakerVersionCap)
                 version = 0.0;
         }
-        m_dlg.m_strStatus = "Found version: " + FormatVersion(version);
         m_dlg.*m_source.field = FormatVersion(version);
-        m_dlg.WriteFields();
-        m_dlg.m_services.dialogs.PumpMessages();
+        m_dlg.StatusStep("Found version: " + FormatVersion(version));
         return true;
     }
 
