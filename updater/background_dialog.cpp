@@ -46,17 +46,8 @@ wxBitmap LoadUpdaterBitmap(int resourceId) { return BitmapFromPng(FindUpdaterIma
 
 int CBackgroundBitmap::LoadBackground(int resourceId)
 {
-    m_bitmap = wxBitmap();
-    m_nWidth = m_nHeight = 0;
-    if (resourceId == 0)
-        return 1;
-    wxBitmap loaded = LoadUpdaterBitmap(resourceId);
-    if (!loaded.IsOk())
-        return 0;
-    m_bitmap = loaded;
-    m_nWidth = loaded.GetWidth();
-    m_nHeight = loaded.GetHeight();
-    return 1;
+    m_bitmap = resourceId == 0 ? wxBitmap() : LoadUpdaterBitmap(resourceId);
+    return resourceId == 0 || m_bitmap.IsOk() ? 1 : 0;
 }
 
 std::vector<wxPoint> CBackgroundBitmap::TileOrigins(const wxSize& area, const wxSize& tile)
@@ -74,7 +65,7 @@ int CBackgroundBitmap::TileBackground(wxDC& dc, const wxRect& rect) const
 {
     if (!m_bitmap.IsOk())
         return 0;
-    for (const wxPoint& at : TileOrigins(rect.GetSize(), wxSize(m_nWidth, m_nHeight)))
+    for (const wxPoint& at : TileOrigins(rect.GetSize(), m_bitmap.GetSize()))
         dc.DrawBitmap(m_bitmap, at);
     return 1;
 }

@@ -33,8 +33,6 @@ public:
 
 protected:
     wxBitmap m_bitmap;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
 };
 
 // A dialog without an owner, built from one of the library's templates.
