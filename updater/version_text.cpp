@@ -82,10 +82,4 @@ std::string FormatVersion(double version)
     return ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
 }
 
-std::string FormatWholeNumber(std::int64_t number)
-{
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    (void)ec;
-    return std::string(buffer, end);
-}
+std::string FormatWholeNumber(std::int64_t number) { return std::to_string(number); }
