@@ -7,6 +7,8 @@
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 
+#include "same_file.h"
+
 namespace huewell {
 namespace {
 
@@ -18,12 +20,6 @@ struct Cached {
     PDFDoc* doc = nullptr;
     bool valid = false;
 };
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
 
 // Poppler needs its global settings; the host program normally made them and
 // owns them. Only a host without them gets ours, which are kept for good.

@@ -11,6 +11,7 @@
 
 #include "platform/whole_file.h"
 #include "platform/registry_path.h"
+#include "same_file.h"
 
 namespace huewell {
 namespace {
@@ -89,12 +90,6 @@ struct CachedFile {
     struct stat st {};
     GrayExceptions exceptions;
 };
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
 
 CachedFile& Cache()
 {
