@@ -110,7 +110,6 @@ void ColourWatchDev::startPage(int, GfxState*, XRef*)
     patternAreas_.clear();
     groupIsMask_.clear();
     maskContentDepth_ = 0;
-    groupDepth_ = 0;
 }
 
 void ColourWatchDev::saveState(GfxState*) { stack_.push_back(stack_.back()); }
@@ -123,7 +122,7 @@ void ColourWatchDev::restoreState(GfxState*)
 
 bool ColourWatchDev::CanCover(GfxState* state, double opacity) const
 {
-    return opacity >= 1.0 && state->getBlendMode() == gfxBlendNormal && stack_.back().clipIsRect && !stack_.back().softMask && groupDepth_ == 0 &&
+    return opacity >= 1.0 && state->getBlendMode() == gfxBlendNormal && stack_.back().clipIsRect && !stack_.back().softMask && groupIsMask_.empty() &&
            patternAreas_.empty();
 }
 
@@ -408,7 +407,6 @@ void ColourWatchDev::drawSoftMaskedImage(GfxState* state, Object*, Stream* str, 
 void ColourWatchDev::beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool, bool forSoftMask)
 {
     groupIsMask_.push_back(forSoftMask);
-    ++groupDepth_;
     if (forSoftMask)
         ++maskContentDepth_;
 }
@@ -420,7 +418,6 @@ void ColourWatchDev::endTransparencyGroup(GfxState*)
     if (groupIsMask_.back())
         --maskContentDepth_;
     groupIsMask_.pop_back();
-    --groupDepth_;
 }
 
 void ColourWatchDev::setSoftMask(GfxState*, const double*, bool, Function*, GfxColor*) { stack_.back().softMask = true; }

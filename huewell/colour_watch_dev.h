@@ -88,9 +88,8 @@ private:
     std::vector<DeviceBox> marks_;
     std::vector<ClipState> stack_{ClipState{}};
     std::vector<DeviceBox> patternAreas_;
-    std::vector<bool> groupIsMask_;
+    std::vector<bool> groupIsMask_;  // the open transparency groups, innermost last
     int maskContentDepth_ = 0;
-    int groupDepth_ = 0;
 };
 
 }  // namespace huewell
