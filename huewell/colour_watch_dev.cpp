@@ -221,16 +221,23 @@ bool ColourWatchDev::functionShadedFill(GfxState* state, GfxFunctionShading* sha
     return true;
 }
 
-static std::vector<GfxColor> UnivariateSamples(GfxUnivariateShading* shading)
+// The colours at kShadingSamples even steps from t0 to t1 of a shading's
+// parameter; colourAt(t, &colour) gives one.
+template <typename ColourAt>
+static std::vector<GfxColor> ParameterSamples(double t0, double t1, ColourAt colourAt)
 {
     std::vector<GfxColor> colours;
-    double t0 = shading->getDomain0(), t1 = shading->getDomain1();
     for (int i = 0; i < kShadingSamples; ++i) {
         GfxColor c;
-        shading->getColor(t0 + (t1 - t0) * i / (kShadingSamples - 1), &c);
+        colourAt(t0 + (t1 - t0) * i / (kShadingSamples - 1), &c);
         colours.push_back(c);
     }
     return colours;
+}
+
+static std::vector<GfxColor> UnivariateSamples(GfxUnivariateShading* shading)
+{
+    return ParameterSamples(shading->getDomain0(), shading->getDomain1(), [shading](double t, GfxColor* c) { shading->getColor(t, c); });
 }
 
 bool ColourWatchDev::axialShadedFill(GfxState* state, GfxAxialShading* shading, double, double)
@@ -249,12 +256,8 @@ bool ColourWatchDev::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriang
 {
     std::vector<GfxColor> colours;
     if (shading->isParameterized()) {
-        double t0 = shading->getParameterDomainMin(), t1 = shading->getParameterDomainMax();
-        for (int i = 0; i < kShadingSamples; ++i) {
-            GfxColor c;
-            shading->getParameterizedColor(t0 + (t1 - t0) * i / (kShadingSamples - 1), &c);
-            colours.push_back(c);
-        }
+        colours = ParameterSamples(shading->getParameterDomainMin(), shading->getParameterDomainMax(),
+                                   [shading](double t, GfxColor* c) { shading->getParameterizedColor(t, c); });
     } else {
         int n = std::min(shading->getNTriangles(), kMaxMeshPieces);
         for (int i = 0; i < n; ++i) {
