@@ -12,8 +12,6 @@ namespace huewell {
 class GrayExceptions {
 public:
     bool Contains(Rgb8 c) const { return !colours_.empty() && colours_.count(PackRgb(c)) != 0; }
-    bool Empty() const { return colours_.empty(); }
-    const std::unordered_set<uint32_t>& Colours() const { return colours_; }
     std::unordered_set<uint32_t>& Colours() { return colours_; }
 
 private:
