@@ -41,18 +41,24 @@ struct CheckRig {
 
     CheckRig() { setenv("no_proxy", "127.0.0.1", 1); }
 
+    // Gives a check the parameters the program passes.
+    void Describe(CUpdaterDlg& check, int userInitiated = 1, int noDeferral = 1) const
+    {
+        check.m_strProductName = "Tallyleaf";
+        check.m_strInstalledVersion = "4.01";
+        check.m_strRegistryKey = "Tallyleaf";
+        check.m_strProductPage = server.Url("/tallyleaf/index.html");
+        check.m_strDownloadPage = server.Url("/Tallyleaf/page.html");
+        check.m_strUpgradePage = server.Url("/tallyleaf/upgrade.htm");
+        check.m_bUserInitiated = userInitiated;
+        check.m_bNoDeferral = noDeferral;
+    }
+
     // A check as the program asks for it; change what the test needs.
     std::unique_ptr<CUpdaterDlg> NewCheck(int userInitiated = 1, int noDeferral = 1)
     {
         auto check = std::make_unique<CUpdaterDlg>(services);
-        check->m_strProductName = "Tallyleaf";
-        check->m_strInstalledVersion = "4.01";
-        check->m_strRegistryKey = "Tallyleaf";
-        check->m_strProductPage = server.Url("/tallyleaf/index.html");
-        check->m_strDownloadPage = server.Url("/Tallyleaf/page.html");
-        check->m_strUpgradePage = server.Url("/tallyleaf/upgrade.htm");
-        check->m_bUserInitiated = userInitiated;
-        check->m_bNoDeferral = noDeferral;
+        Describe(*check, userInitiated, noDeferral);
         return check;
     }
 

@@ -155,13 +155,7 @@ TEST(UpdaterWindows, StatusWindowStaysHiddenUnlessAPageBreaksOffThenClosingGives
         QuietUpdaterWindow window;
         UpdaterServices services{rig.clock, rig.probe, rig.opener, window, QuickLimits()};
         CUpdaterDlg check(services);
-        check.m_strProductName = "Tallyleaf";
-        check.m_strInstalledVersion = "4.01";
-        check.m_strRegistryKey = "Tallyleaf";
-        check.m_strProductPage = rig.server.Url("/tallyleaf/index.html");
-        check.m_strDownloadPage = rig.server.Url("/Tallyleaf/page.html");
-        check.m_bUserInitiated = 0;
-        check.m_bNoDeferral = 1;
+        rig.Describe(check, 0, 1);
         EXPECT_EQ(window.Run(check), 0);
         EXPECT_FALSE(window.IsShown());
         EXPECT_EQ(window.GetItemText(updater_ids::IDC_MAKER_VERSION), "4.01");
@@ -173,12 +167,7 @@ TEST(UpdaterWindows, StatusWindowStaysHiddenUnlessAPageBreaksOffThenClosingGives
     QuietUpdaterWindow window;
     UpdaterServices services{rig.clock, rig.probe, rig.opener, window, QuickLimits()};
     CUpdaterDlg check(services);
-    check.m_strProductName = "Tallyleaf";
-    check.m_strInstalledVersion = "4.01";
-    check.m_strRegistryKey = "Tallyleaf";
-    check.m_strProductPage = rig.server.Url("/tallyleaf/index.html");
-    check.m_strDownloadPage = rig.server.Url("/Tallyleaf/page.html");
-    check.m_bUserInitiated = 1;
+    rig.Describe(check, 1, 0);
     bool shownWithTexts = false;
     WhenModal acting(window, [&] {
         shownWithTexts = window.IsShown() && window.GetItemText(updater_ids::IDC_PRODUCT_NAME) == "Tallyleaf" &&
