@@ -1,8 +1,7 @@
 // Acting on the words of the command line, in their order: the order of the
 // words is the order of the work.
-#include <climits>
-
 #include "app/core/command_words.h"
+#include "app/core/leading_int.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {
@@ -15,11 +14,6 @@ std::string FileWordName(const std::string& word) {
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
-int ReadIntLikeAtoi(const std::string& text) {
-    const long long value = ReadLeadingNumber(text);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ void CTallyleafCore::RunOptionWord(const std::string& word) {
     case 'q': OnCloseButton(); break;
     case 'r': OnClearAll(); break;
     case 's': m_bNoRemovalMessage = true; break;
-    case 't': m_optionsDlg.m_nThresholdWords = ReadIntLikeAtoi(value); break;
+    case 't': m_optionsDlg.m_nThresholdWords = ReadLeadingInt(value); break;
     default: break;  // letters not in the table are skipped
     }
 }

@@ -1,17 +1,11 @@
 #include "app/core/script_engine.h"
 
-#include <climits>
-#include <cstdlib>
 #include <vector>
 
+#include "app/core/leading_int.h"
 #include "app/core/path_names.h"
 
 namespace {
-
-int ReadAsAtoi(const std::string& text) {
-    long long v = ReadLeadingNumber(text);
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
 
 bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
@@ -26,7 +20,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 bool FindIntCountStep(const std::string& text, const char* prefix, int& n) {
     size_t at = text.find(prefix);
     if (at == std::string::npos) return false;
-    n = ReadAsAtoi(text.substr(at + 13, 8));
+    n = ReadLeadingInt(text.substr(at + 13, 8));
     return true;
 }
 
@@ -114,7 +108,7 @@ std::string ScriptExpander::FixedText(const std::string& text) const {
 
 void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) const {
     const bool reverse = Contains(m_script, "[REVERSE]");
-    const int m = Contains(m_script, "[INTCOUNT]") ? ReadAsAtoi(row.pages) : 1;
+    const int m = Contains(m_script, "[INTCOUNT]") ? ReadLeadingInt(row.pages) : 1;
 
     if (m_mode == ScriptMode::Run) {
         // The row's values go into variables first, quoted so that nothing
@@ -206,7 +200,7 @@ void ScriptExpander::ExpandPass(const std::string& pass, const ScriptRowValues& 
     }
 
     bool hasPageCount = pieces.size() > 1;
-    int pages = hasPageCount ? ReadAsAtoi(row.pages) : 1;
+    int pages = hasPageCount ? ReadLeadingInt(row.pages) : 1;
     for (int page = 1; page <= pages; ++page) {
         for (const Piece& piece : pieces) out += piece.pageCount ? std::to_string(page) : piece.text;
         out += LineEnd();

@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <string>
 
-#include "app/core/file_list_model.h"
+#include "app/core/leading_int.h"
 #include "app/core/options_dlg.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"
@@ -14,13 +13,6 @@
 namespace {
 
 const char kSetupFile[] = "setup.ini";
-
-int ReadNumber(const std::string& text) {
-    long long value = ReadLeadingNumber(text);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
 
@@ -82,7 +74,7 @@ int COptionsDlg::LoadSettings() {
         for (const auto& s : switches)
             if (key == s.key) *s.value = 1;
         for (const auto& n : numbers)
-            if (key == n.key) *n.value = ReadNumber(value);
+            if (key == n.key) *n.value = ReadLeadingInt(value);
         for (const auto& t : texts)
             if (key == t.key) *t.value = value;
     }
