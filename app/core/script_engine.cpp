@@ -4,6 +4,7 @@
 
 #include "app/core/leading_int.h"
 #include "app/core/path_names.h"
+#include "platform/shell_quote.h"
 
 namespace {
 
@@ -97,10 +98,6 @@ std::string ScriptExpander::FilePath(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string ScriptExpander::ShellQuote(const std::string& value) {
-    return "'" + ReplaceAll(value, "'", "'\\''") + "'";
-}
-
 std::string ScriptExpander::FixedText(const std::string& text) const {
     if (text.empty()) return "";
     return (m_mode == ScriptMode::Run ? ReplaceAll(text, "\r\n", "\n") : text) + LineEnd();
@@ -114,7 +111,7 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) con
         // The row's values go into variables first, quoted so that nothing
         // in a name or text is ever run.
         for (const RowPlaceholder& p : kRowPlaceholders)
-            out += std::string(p.variable) + "=" + ShellQuote(RowValue(row, p.name)) + "\n";
+            out += std::string(p.variable) + "=" + platform::ShellQuote(RowValue(row, p.name)) + "\n";
     }
 
     long long k = reverse ? static_cast<long long>(m) - 1 : 0;

@@ -28,8 +28,6 @@ public:
 
     static std::string FileTitleNoExt(const std::string& title);
     static std::string FilePath(const std::string& path);
-    // A value quoted for the shell so that it is taken literally.
-    static std::string ShellQuote(const std::string& value);
 
 private:
     void ExpandPass(const std::string& pass, const ScriptRowValues& row, long long intCount, long long intCountEnd,
