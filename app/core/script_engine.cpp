@@ -32,31 +32,22 @@ enum class Quoting { None, Double, Single };
 struct RowPlaceholder {
     const char* name;
     const char* variable;
+    std::string (*value)(const ScriptRowValues& row);
 };
 const RowPlaceholder kRowPlaceholders[] = {
-    {"[FILETITLE]", "tlf_filetitle"},     {"[FILETITLENOEXT]", "tlf_filetitlenoext"},
-    {"[FILENAME]", "tlf_filename"},       {"[COUNT]", "tlf_count"},
-    {"[WORDCOUNT]", "tlf_wordcount"},     {"[CREATED]", "tlf_created"},
-    {"[MODIFIED]", "tlf_modified"},       {"[FILESIZE]", "tlf_filesize"},
-    {"[COLORPAGES]", "tlf_colorpages"},   {"[GRAYPAGES]", "tlf_graypages"},
-    {"[FILEPATH]", "tlf_filepath"},
+    {"[FILETITLE]", "tlf_filetitle", [](const ScriptRowValues& r) { return GetFileTitle(r.path); }},
+    {"[FILETITLENOEXT]", "tlf_filetitlenoext",
+     [](const ScriptRowValues& r) { return ScriptExpander::FileTitleNoExt(GetFileTitle(r.path)); }},
+    {"[FILENAME]", "tlf_filename", [](const ScriptRowValues& r) { return r.path; }},
+    {"[COUNT]", "tlf_count", [](const ScriptRowValues& r) { return r.pages; }},
+    {"[WORDCOUNT]", "tlf_wordcount", [](const ScriptRowValues& r) { return r.words; }},
+    {"[CREATED]", "tlf_created", [](const ScriptRowValues& r) { return r.created; }},
+    {"[MODIFIED]", "tlf_modified", [](const ScriptRowValues& r) { return r.modified; }},
+    {"[FILESIZE]", "tlf_filesize", [](const ScriptRowValues& r) { return r.fileSize; }},
+    {"[COLORPAGES]", "tlf_colorpages", [](const ScriptRowValues& r) { return r.colourPages; }},
+    {"[GRAYPAGES]", "tlf_graypages", [](const ScriptRowValues& r) { return r.grayPages; }},
+    {"[FILEPATH]", "tlf_filepath", [](const ScriptRowValues& r) { return ScriptExpander::FilePath(r.path); }},
 };
-
-std::string RowValue(const ScriptRowValues& row, const std::string& name) {
-    std::string title = GetFileTitle(row.path);
-    if (name == "[FILETITLE]") return title;
-    if (name == "[FILETITLENOEXT]") return ScriptExpander::FileTitleNoExt(title);
-    if (name == "[FILENAME]") return row.path;
-    if (name == "[COUNT]") return row.pages;
-    if (name == "[WORDCOUNT]") return row.words;
-    if (name == "[CREATED]") return row.created;
-    if (name == "[MODIFIED]") return row.modified;
-    if (name == "[FILESIZE]") return row.fileSize;
-    if (name == "[COLORPAGES]") return row.colourPages;
-    if (name == "[GRAYPAGES]") return row.grayPages;
-    if (name == "[FILEPATH]") return ScriptExpander::FilePath(row.path);
-    return "";
-}
 
 // A reference to a shell variable that expands to exactly its value where
 // it stands.
@@ -111,7 +102,7 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) con
         // The row's values go into variables first, quoted so that nothing
         // in a name or text is ever run.
         for (const RowPlaceholder& p : kRowPlaceholders)
-            out += std::string(p.variable) + "=" + platform::ShellQuote(RowValue(row, p.name)) + "\n";
+            out += std::string(p.variable) + "=" + platform::ShellQuote(p.value(row)) + "\n";
     }
 
     long long k = reverse ? static_cast<long long>(m) - 1 : 0;
@@ -162,7 +153,7 @@ void ScriptExpander::ExpandPass(const std::string& pass, const ScriptRowValues& 
                 if (name == p.name) rowPlaceholder = &p;
             if (rowPlaceholder) {
                 pieces.back().text += m_mode == ScriptMode::Run ? VariableReference(rowPlaceholder->variable, quoting)
-                                                                : RowValue(row, name);
+                                                                : rowPlaceholder->value(row);
                 i = close + 1;
                 continue;
             }
