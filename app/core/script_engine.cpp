@@ -75,9 +75,28 @@ ScriptRowValues ScriptRowValues::FromRow(const CFileListModel& list, int row) {
     return v;
 }
 
-ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_script(script), m_mode(mode) {
+ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_mode(mode) {
     // A shell script takes LF line ends; the dialog's boxes give CR LF.
-    if (m_mode == ScriptMode::Run) m_script = ReplaceAll(m_script, "\r\n", "\n");
+    std::string text = m_mode == ScriptMode::Run ? ReplaceAll(script, "\r\n", "\n") : script;
+    m_bReverse = Contains(text, "[REVERSE]");
+    m_bPageLoop = Contains(text, "[INTCOUNT]");
+
+    // Every pass reads the same text: a blank after it, the line-end marks
+    // put in and the count's steps taken out.
+    if (!text.empty()) text += ' ';
+    text = ReplaceAll(text, "\\r\\n", LineEnd());
+    std::vector<std::string> stepTexts;
+    int n = 0;
+    if (FindIntCountStep(text, "[ADDINTCOUNT+", n)) {
+        m_stepUp = n;
+        stepTexts.push_back("[ADDINTCOUNT+" + std::to_string(n) + "]");
+    }
+    if (FindIntCountStep(text, "[ADDINTCOUNT-", n)) {
+        m_stepDown = n;
+        stepTexts.push_back("[ADDINTCOUNT-" + std::to_string(n) + "]");
+    }
+    for (const std::string& s : stepTexts) text = ReplaceAll(text, s, "");
+    m_passText = text;
 }
 
 std::string ScriptExpander::FileTitleNoExt(const std::string& title) {
@@ -95,8 +114,7 @@ std::string ScriptExpander::FixedText(const std::string& text) const {
 }
 
 void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) const {
-    const bool reverse = Contains(m_script, "[REVERSE]");
-    const int m = Contains(m_script, "[INTCOUNT]") ? ReadLeadingInt(row.pages) : 1;
+    const int m = m_bPageLoop ? ReadLeadingInt(row.pages) : 1;
 
     if (m_mode == ScriptMode::Run) {
         // The row's values go into variables first, quoted so that nothing
@@ -105,31 +123,20 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) con
             out += std::string(p.variable) + "=" + platform::ShellQuote(p.value(row)) + "\n";
     }
 
-    long long k = reverse ? static_cast<long long>(m) - 1 : 0;
-    while ((reverse && k >= 0) || (!reverse && k < m)) {
+    long long k = m_bReverse ? static_cast<long long>(m) - 1 : 0;
+    while ((m_bReverse && k >= 0) || (!m_bReverse && k < m)) {
         const long long passStart = k;
-        std::string t = m_script;
-        if (!t.empty()) t += ' ';
-        t = ReplaceAll(t, "\\r\\n", LineEnd());
-
         const long long intCount = k + 1;
-        int n = 0;
-        std::vector<std::string> stepTexts;
-        if (FindIntCountStep(t, "[ADDINTCOUNT+", n)) {
-            k = k + n - 1;
+        if (m_stepUp) {
+            k = k + *m_stepUp - 1;
             if (k >= m) k = static_cast<long long>(m) - 1;
-            stepTexts.push_back("[ADDINTCOUNT+" + std::to_string(n) + "]");
         }
-        if (FindIntCountStep(t, "[ADDINTCOUNT-", n)) {
-            k = k - n - 1;
-            stepTexts.push_back("[ADDINTCOUNT-" + std::to_string(n) + "]");
-        }
-        for (const std::string& s : stepTexts) t = ReplaceAll(t, s, "");
-        ExpandPass(t, row, intCount, k + 1, out);
+        if (m_stepDown) k = k - *m_stepDown - 1;
+        ExpandPass(m_passText, row, intCount, k + 1, out);
 
-        k = reverse ? k - 1 : k + 1;
+        k = m_bReverse ? k - 1 : k + 1;
         // A pass that does not move the count on would repeat for ever.
-        if ((!reverse && k <= passStart) || (reverse && k >= passStart)) break;
+        if ((!m_bReverse && k <= passStart) || (m_bReverse && k >= passStart)) break;
     }
 }
 

@@ -2,6 +2,7 @@
 // written as it stands, or a shell script that is run.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/core/file_list_model.h"
@@ -34,6 +35,10 @@ private:
                     std::string& out) const;
     std::string LineEnd() const { return m_mode == ScriptMode::Run ? "\n" : "\r\n"; }
 
-    std::string m_script;
     ScriptMode m_mode;
+    // The script as each pass reads it, and what it asks of the passes.
+    std::string m_passText;
+    bool m_bReverse = false;
+    bool m_bPageLoop = false;  // [INTCOUNT]: a pass for each page of the row
+    std::optional<int> m_stepUp, m_stepDown;
 };
