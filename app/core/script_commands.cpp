@@ -53,20 +53,15 @@ void CTallyleafCore::RunScript(bool highlightedOnly) {
         if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     };
     write(expander.FixedText(m_scriptDlg.m_strStart));
+    auto nextRow = [&](int row) {
+        if (highlightedOnly) return m_fileList.GetNextHighlighted(row);
+        return row + 1 < m_fileList.GetItemCount() ? row + 1 : -1;
+    };
     std::string rowText;
-    if (highlightedOnly) {
-        for (int row = m_fileList.GetNextHighlighted(-1); row >= 0 && written; row = m_fileList.GetNextHighlighted(row)) {
-            rowText.clear();
-            expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
-            write(rowText);
-        }
-    } else {
-        int count = m_fileList.GetItemCount();
-        for (int row = 0; row < count && written; ++row) {
-            rowText.clear();
-            expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
-            write(rowText);
-        }
+    for (int row = nextRow(-1); row >= 0 && written; row = nextRow(row)) {
+        rowText.clear();
+        expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
+        write(rowText);
     }
     write(expander.FixedText(m_scriptDlg.m_strEnd));
     written = std::fflush(file) == 0 && written;
