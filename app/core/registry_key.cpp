@@ -5,22 +5,6 @@
 
 using namespace win32;
 
-namespace {
-
-// Bytes of a UTF-8 text that fit in room without cutting a character.
-std::size_t WholeCharacters(const char* text, std::size_t room)
-{
-    std::size_t length = std::strlen(text);
-    if (length <= room)
-        return length;
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
-}
-
-}  // namespace
-
 CRegistryKey::~CRegistryKey()
 {
     Close();
@@ -72,22 +56,13 @@ void CRegistryKey::Close()
         m_hRoot = nullptr;
     }
     m_bRemote = false;
-    m_pszMachine.reset();
 }
 
 bool CRegistryKey::Connect(HKEY root, const char* machine)
 {
     LONG status = RegConnectRegistry(machine, root, &m_hRoot);
-    if (status != ERROR_SUCCESS) {
-        m_bRemote = false;
-        m_pszMachine.reset();
-        return Fail(status);
-    }
-    m_bRemote = true;
-    m_pszMachine.reset(new char[kMachineNameRoom]());
-    if (machine)
-        std::memcpy(m_pszMachine.get(), machine, WholeCharacters(machine, kMachineNameRoom - 1));
-    return Succeed();
+    m_bRemote = status == ERROR_SUCCESS;
+    return Check(status);
 }
 
 bool CRegistryKey::QueryValueInfo(const char* name, DWORD& size, DWORD& type)

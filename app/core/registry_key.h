@@ -2,8 +2,6 @@
 // One registry key at a time, with the root it was opened under and the
 // error code of the last operation; the environment writer's registry class.
 // Its one-shot operations open a key, do one thing and close it again.
-#include <memory>
-
 #include "platform/registry.h"
 
 class CRegistryKey {
@@ -44,8 +42,6 @@ public:
     bool IsOpen() const { return m_hOpenKey != nullptr; }
 
 private:
-    static constexpr std::size_t kMachineNameRoom = 16;
-
     bool Fail(win32::LONG error);
     bool Succeed();
     bool Check(win32::LONG status);
@@ -59,5 +55,4 @@ private:
     win32::HKEY m_hOpenKey = nullptr;
     win32::HKEY m_hRoot = nullptr;
     bool m_bRemote = false;
-    std::unique_ptr<char[]> m_pszMachine;
 };
