@@ -1,6 +1,5 @@
 #include "app/core/email_report.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -26,7 +25,6 @@ std::string PercentEncode(const std::string& value) {
 
 std::string BuildEmailReportAddress(const CSystemInfo& info, const std::string& supportAddress) {
     const std::vector<std::pair<const char*, const std::string*>> groups[] = {
-        {},
         {{"Processors", &info.m_strProcessors},
          {"Processor Level", &info.m_strProcessorLevel},
          {"CPU Manufacturer", &info.m_strCpuManufacturer},
@@ -43,7 +41,6 @@ std::string BuildEmailReportAddress(const CSystemInfo& info, const std::string& 
     std::string body = "%0d" + std::string(kProductName) + "%0d%0d";
     body += std::string("Product Version : ") + PercentEncode(kProductVersion);
     for (const auto& group : groups) {
-        if (group.empty()) continue;
         body += "%0d%0d";
         bool first = true;
         for (const auto& line : group) {
