@@ -23,8 +23,6 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
-wxString TemplateText(const std::string& text) { return ToWx(text); }
-
 wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size) {
     const EmbeddedImage* image = FindEmbeddedImage(name);
     if (!image) return wxNullBitmap;
@@ -49,7 +47,7 @@ std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::Dialo
     for (const res::ControlTemplate& c : tpl.controls) {
         wxRect r = ToPixels(parent, c.x, c.y, c.cx, c.cy);
         wxWindowID id = c.id > 0 ? c.id : wxID_ANY;
-        wxString text = TemplateText(c.text);
+        wxString text = ToWx(c.text);
         wxWindow* w = nullptr;
         long border = (c.flags & res::kBorder) ? wxBORDER_SUNKEN : 0;
         switch (c.kind) {

@@ -17,9 +17,5 @@ public:
     static wxRect ToPixels(wxWindow* parent, int x, int y, int cx, int cy);
 };
 
-// "&&" is a literal ampersand in both worlds; a single "&" marks the
-// mnemonic, which wx spells the same way.
-wxString TemplateText(const std::string& text);
-
 // An image of the program's own artwork, scaled to size when given.
 wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size = wxDefaultSize);
