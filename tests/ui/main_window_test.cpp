@@ -1,14 +1,13 @@
 // The main window over the core, in a real window under Xvfb, and the
 // program itself started as a person or a script would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/core/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
@@ -20,14 +19,14 @@
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
-int RunProgram(const std::string& arguments, bool withDisplay) {
-    std::string command = std::string(withDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY ") + TALLYLEAF_BINARY +
-                          " " + arguments + " </dev/null >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunProgram(const std::string& word, bool withDisplay) {
+    std::vector<std::string> argv = {TALLYLEAF_BINARY, word};
+    if (!withDisplay) argv.insert(argv.begin(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    return ::RunProgram(argv, nullptr, StandardError::Drop);
 }
 
 struct MainWindowFixture : ::testing::Test {
