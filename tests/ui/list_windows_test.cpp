@@ -10,19 +10,12 @@
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
+#include "tests/ui/template_dialog_driver.h"
 
 namespace {
 
 CTemplateDialog* TopLevel(const wxString& title) {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<CTemplateDialog*>(w); dialog && dialog->GetTitle() == title) return dialog;
-    return nullptr;
-}
-
-void Click(CTemplateDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.Control(id));
-    dialog.Control(id)->GetEventHandler()->ProcessEvent(click);
+    return FindTemplateDialog([&](CTemplateDialog& dialog) { return dialog.GetTitle() == title; });
 }
 
 wxTextCtrl* Edit(CTemplateDialog& dialog, int id) { return dynamic_cast<wxTextCtrl*>(dialog.Control(id)); }

@@ -15,13 +15,12 @@
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
 #include "tests/support/temp_work_folder.h"
+#include "tests/ui/template_dialog_driver.h"
 
 namespace {
 
 CTemplateDialog* ModalDialog() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<CTemplateDialog*>(w); dialog && dialog->IsModal()) return dialog;
-    return nullptr;
+    return FindTemplateDialog([](CTemplateDialog& dialog) { return dialog.IsModal(); });
 }
 
 // Runs `steps` inside the next modal dialog's loop, then makes sure the
@@ -33,12 +32,6 @@ void InNextDialog(std::function<void(CTemplateDialog&)> steps) {
         steps(*dialog);
         if (dialog->IsModal()) dialog->EndDialog(ids::IDCANCEL);
     });
-}
-
-void Click(CTemplateDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.Control(id));
-    dialog.Control(id)->GetEventHandler()->ProcessEvent(click);
 }
 
 wxString Text(CTemplateDialog& dialog, int id) {
@@ -122,10 +115,8 @@ TEST(OptionsWindow, GrayAnalysisButtonOpensTheGrayBwDialog) {
     bool shown = false;
     InNextDialog([&](CTemplateDialog& dialog) {
         wxTheApp->CallAfter([&] {
-            CTemplateDialog* gray = nullptr;
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = dynamic_cast<CTemplateDialog*>(w); d && d->IsModal() && d->GetTitle() == "Gray/BW Analysis")
-                    gray = d;
+            CTemplateDialog* gray = FindTemplateDialog(
+                [](CTemplateDialog& d) { return d.IsModal() && d.GetTitle() == "Gray/BW Analysis"; });
             ASSERT_NE(gray, nullptr);
             shown = true;
             EXPECT_EQ(Text(*gray, ids::IDC_GRAY_FILE_NAME), "");
