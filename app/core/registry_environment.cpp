@@ -53,16 +53,24 @@ int SetRegistryEnvironmentVariable(const std::string& name, const std::string& v
     const HKEY root = EnvironmentRoot(system);
     const char* context = set ? "Set Value" : "Delete Value";
     CRegistryKey key;
-
-    const DWORD size = key.GetValueSize(subKey, name.c_str(), root, nullptr);
-    std::vector<char> stored(size + value.size() + 1, '\0');
     bool expandable = false;
     const std::string prepared = PrepareEnvironmentValue(value, expandable);
 
+    // The stored value is read once, with one opening of its key: its size
+    // and type, then its text.
+    DWORD storedSize = 0;
+    DWORD type = REG_NONE;
+    std::vector<char> stored;
+    bool existing = key.Open(subKey, false, root, nullptr) && key.QueryValueInfo(name.c_str(), storedSize, type);
+    if (existing) {
+        stored.assign(static_cast<std::size_t>(storedSize) + 1, '\0');
+        DWORD room = static_cast<DWORD>(stored.size());
+        existing = key.QueryString(name.c_str(), stored.data(), room);
+    }
+    key.Close();
     // Only a missing value counts as missing: any other failure to read it
     // must not let a set overwrite a list.
-    if (!key.ReadString(subKey, name.c_str(), stored.data(), static_cast<DWORD>(stored.size()), false, root,
-                        nullptr)) {
+    if (!existing) {
         if (key.LastError() != ERROR_FILE_NOT_FOUND)
             return ErrorStep(context, key);
         if (set && !WriteEnvironmentValue(key, system, expandable, name, prepared))
@@ -71,12 +79,6 @@ int SetRegistryEnvironmentVariable(const std::string& name, const std::string& v
         return 0;
     }
     const std::string list = stored.data();
-
-    DWORD storedSize = 0;
-    DWORD type = REG_NONE;
-    if (!key.Open(subKey, false, root, nullptr) || !key.QueryValueInfo(name.c_str(), storedSize, type))
-        return ErrorStep(context, key);
-    key.Close();
     if (type == REG_EXPAND_SZ)
         expandable = true;
 
