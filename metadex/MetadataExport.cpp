@@ -1,6 +1,5 @@
 // The exports: the document information as XML, the XMP metadata as text.
 #include <cerrno>
-#include <cstring>
 
 #include "metadex/MetadataJob.h"
 #include "platform/code_page.h"

@@ -13,7 +13,6 @@ using pdfreader::metadata::CPdfObject;
 using pdfreader::metadata::ePdfXRefCompressed;
 using pdfreader::metadata::ePdfXRefFree;
 using pdfreader::metadata::ePdfXRefUncompressed;
-using pdfreader::metadata::FindBytes;
 using pdfreader::metadata::ReadRawObjectText;
 using pdfreader::metadata::WriteToStdout;
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 
 #include "metadex/MetadexModule.h"
 #include "metadex/MetadexTypeInfo.h"

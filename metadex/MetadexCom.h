@@ -60,8 +60,6 @@ public:
     bool ProcessFile(const std::string& inputPath, const std::string& outputPath);
     void CopySettingsToJob(const std::string& inputPath, const std::string& outputPath, CMetadataJob& job) const;
 
-    const std::string& GetMessageText() const { return message; }
-
 private:
     class CInnerUnknown final : public win32::IUnknown {
     public:
