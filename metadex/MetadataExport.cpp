@@ -3,6 +3,7 @@
 
 #include "metadex/MetadataJob.h"
 #include "platform/code_page.h"
+#include "platform/whole_file.h"
 #include "reader/StdoutWriter.h"
 
 namespace metadex {
@@ -133,18 +134,10 @@ void CMetadataJob::ExportXmp()
 
 void CMetadataJob::WriteXmpFromFile(const MetadataRef& metadata)
 {
-    FILE* file = std::fopen(settings.importXmpPath.c_str(), "rb");
-    if (!file)
+    std::string bytes;
+    if (platform::ReadFileContents(settings.importXmpPath, bytes) != 0)
         throw CPdfException("Can't open xmp file");
     WriteToStdout((", import xmp file: " + settings.importXmpPath).c_str());
-    std::string bytes;
-    char buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, got);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError)
-        throw CPdfException("Can't open xmp file");
     Write(std::to_string(metadata.num) + " " + std::to_string(metadata.gen) +
           " obj\n<<\n/Type/Metadata\n/Subtype/XML\n/Length " + std::to_string(bytes.size()) + "\n>>\nstream\n" + bytes +
           "\nendstream\nendobj\n");
