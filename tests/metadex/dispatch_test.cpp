@@ -1,15 +1,12 @@
 // The type information of IMetadexCom and late-bound calls by name.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "metadex/IMetadexCom.h"
 #include "metadex/MetadexCom.h"
-#include "tests/metadex/MetadexTestSupport.h"
+#include "tests/metadex/MetadexObject.h"
 
 using namespace win32;
 using namespace metadextest;
-using metadex::CMetadexCom;
 using metadex::IMetadexCom;
 
 namespace {
@@ -50,15 +47,9 @@ const std::vector<Member> kMembers = {
     {44, DISPATCH_PROPERTYPUT, "appliaction", {VT_BSTR}, VT_EMPTY, "property appliaction"},
 };
 
-struct Object {
-    Object() : impl(new CMetadexCom)
-    {
-        impl->GetInnerUnknown()->AddRef();
-        com = impl;
-    }
-    ~Object() { impl->GetInnerUnknown()->Release(); }
-    CMetadexCom* impl;
-    IMetadexCom* com;
+// The shared test object, called through its interface.
+struct Object : MetadexObject {
+    IMetadexCom* const com = operator->();
 };
 
 DISPID IdOf(IDispatch* dispatch, const char* name)

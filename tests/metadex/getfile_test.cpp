@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "metadex/MetadexCom.h"
-#include "tests/metadex/MetadexTestSupport.h"
+#include "tests/metadex/MetadexObject.h"
 
 using namespace win32;
 using namespace metadextest;
@@ -14,33 +14,28 @@ using metadex::CMetadexCom;
 
 namespace {
 
-class Object {
+// The shared test object, its calls checked as they are made.
+class Object : public MetadexObject {
 public:
-    Object() : m_impl(new CMetadexCom) { m_impl->GetInnerUnknown()->AddRef(); }
-    ~Object() { m_impl->GetInnerUnknown()->Release(); }
-    CMetadexCom* operator->() const { return m_impl; }
     std::string GetFile(const std::string& input, const std::string& output)
     {
         Bstr in(input), out(output), result;
-        EXPECT_EQ(m_impl->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
+        EXPECT_EQ((*this)->getMetadexFile(in.get(), out.get(), result.out()), S_OK);
         EXPECT_FALSE(result.isNull());
         return result.utf8();
     }
     void PutText(HRESULT (CMetadexCom::*put)(BSTR), const std::u16string& text)
     {
         BSTR value = SysAllocStringLen(text.data(), static_cast<std::uint32_t>(text.size()));
-        EXPECT_EQ((m_impl->*put)(value), S_OK);
+        EXPECT_EQ((operator->()->*put)(value), S_OK);
         SysFreeString(value);
     }
     metadex::MetadataSettings Settings() const
     {
         CMetadataJob job;
-        m_impl->CopySettingsToJob("in", "out", job);
+        (*this)->CopySettingsToJob("in", "out", job);
         return job.settings;
     }
-
-private:
-    CMetadexCom* m_impl;
 };
 
 // Runs with the current folder set to folder.
