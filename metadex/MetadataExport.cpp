@@ -86,7 +86,8 @@ FILE* CMetadataJob::OpenExportFile(const std::string& path, const char* what)
 
 void CMetadataJob::CloseExportFile()
 {
-    const bool ok = std::fflush(exportFile) == 0;
+    // A write that failed on its own leaves nothing for the flush to fail on.
+    const bool ok = std::fflush(exportFile) == 0 && !std::ferror(exportFile);
     std::fclose(exportFile);
     exportFile = nullptr;
     if (!ok)

@@ -143,6 +143,19 @@ TEST(Xmp, ExportDropsBlankLinesAndDecodesCompressedStreams)
     EXPECT_TRUE(std::filesystem::exists(folder / "bare.out.pdf"));
 }
 
+TEST(Exports, AFailedWriteIsReported)
+{
+    TempDir folder;
+    // Whole blocks of XMP are written past the stream's buffer, so only the
+    // stream's error state shows that they were lost.
+    const std::string in = folder.Write("in.pdf", SamplePdf("/Title (x)", std::string(8191, 'x') + "\n"));
+    for (auto put : {&CMetadexCom::put_strExport, &CMetadexCom::put_strExportXmp}) {
+        Object object;
+        object.Put(put, "/dev/full");
+        EXPECT_EQ(object.GetFile(in, "nul"), "Export file write error");
+    }
+}
+
 TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
 {
     TempDir folder;
