@@ -83,7 +83,7 @@ void* OpenLibraryByName(const std::string& fileName)
     if (SearchMayUseCurrentFolder() && stat(fileName.c_str(), &st) == 0)
         return nullptr;
     void* handle = dlopen(fileName.c_str(), flags);
-    if (handle && LoadedFromCurrentFolder(handle) && RealFolder("/proc/self/exe") != CurrentFolder()) {
+    if (handle && LoadedFromCurrentFolder(handle) && folder != CurrentFolder()) {
         dlclose(handle);
         return nullptr;
     }
