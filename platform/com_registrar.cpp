@@ -9,6 +9,12 @@ namespace {
 // The automation marshaler that dual interfaces are entered with.
 constexpr const char* kOleAutomationProxy = "{00020424-0000-0000-C000-000000000046}";
 
+// A key that is already gone is no error when taking keys out.
+HRESULT ResultOfRemoval(LSTATUS status)
+{
+    return status == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(status);
+}
+
 LSTATUS SetText(HKEY key, const char* name, const std::string& text)
 {
     return RegSetValueEx(key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
@@ -25,9 +31,9 @@ bool HasSubkeys(HKEY key)
 HRESULT RegisterKey(HKEY parent, const RegistryScriptKey& script)
 {
     if (script.flag == RegistryScriptKey::ForceRemove) {
-        const LSTATUS removed = DeleteKeyTree(parent, script.name);
-        if (removed != ERROR_SUCCESS && removed != ERROR_FILE_NOT_FOUND)
-            return HRESULT_FROM_WIN32(removed);
+        const HRESULT removed = ResultOfRemoval(DeleteKeyTree(parent, script.name));
+        if (FAILED(removed))
+            return removed;
     }
     HKEY key = nullptr;
     LSTATUS status = RegCreateKeyEx(parent, script.name.c_str(), KEY_ALL_ACCESS, &key);
@@ -46,16 +52,12 @@ HRESULT RegisterKey(HKEY parent, const RegistryScriptKey& script)
 
 HRESULT UnregisterKey(HKEY parent, const RegistryScriptKey& script)
 {
-    if (script.flag == RegistryScriptKey::ForceRemove) {
-        const LSTATUS removed = DeleteKeyTree(parent, script.name);
-        return removed == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(removed);
-    }
+    if (script.flag == RegistryScriptKey::ForceRemove)
+        return ResultOfRemoval(DeleteKeyTree(parent, script.name));
     HKEY key = nullptr;
     LSTATUS status = RegOpenKeyEx(parent, script.name.c_str(), KEY_ALL_ACCESS, &key);
-    if (status == ERROR_FILE_NOT_FOUND)
-        return S_OK;
     if (status != ERROR_SUCCESS)
-        return HRESULT_FROM_WIN32(status);
+        return ResultOfRemoval(status);
     HRESULT result = S_OK;
     for (size_t i = 0; SUCCEEDED(result) && i < script.subkeys.size(); ++i)
         result = UnregisterKey(key, script.subkeys[i]);
@@ -68,11 +70,8 @@ HRESULT UnregisterKey(HKEY parent, const RegistryScriptKey& script)
             RegDeleteValue(key, value.first.c_str());
     }
     RegCloseKey(key);
-    if (SUCCEEDED(result) && !keep) {
-        status = RegDeleteKey(parent, script.name.c_str());
-        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-            result = HRESULT_FROM_WIN32(status);
-    }
+    if (SUCCEEDED(result) && !keep)
+        result = ResultOfRemoval(RegDeleteKey(parent, script.name.c_str()));
     return result;
 }
 
@@ -80,8 +79,6 @@ std::string VersionText(const TypeLibraryDesc& library)
 {
     return std::to_string(library.majorVersion) + "." + std::to_string(library.minorVersion);
 }
-
-std::string LibraryKey(const TypeLibraryDesc& library) { return "TypeLib\\" + GuidToString(library.libid); }
 
 std::string FolderOf(const std::string& path)
 {
@@ -176,25 +173,21 @@ HRESULT UnRegisterTypeLibrary(const TypeLibraryDesc& library)
     for (const auto& entry : library.interfaces) {
         const std::string key = "Interface\\" + GuidToString(entry.first);
         if (NamesLibrary(key, libid)) {
-            const LSTATUS status = DeleteKeyTree(HKEY_CLASSES_ROOT, key);
-            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-                return HRESULT_FROM_WIN32(status);
+            const HRESULT removed = ResultOfRemoval(DeleteKeyTree(HKEY_CLASSES_ROOT, key));
+            if (FAILED(removed))
+                return removed;
         }
     }
-    LSTATUS status = DeleteKeyTree(HKEY_CLASSES_ROOT, LibraryKey(library) + "\\" + VersionText(library));
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-        return HRESULT_FROM_WIN32(status);
+    const std::string libraryKey = "TypeLib\\" + libid;
+    const HRESULT removed = ResultOfRemoval(DeleteKeyTree(HKEY_CLASSES_ROOT, libraryKey + "\\" + VersionText(library)));
+    if (FAILED(removed))
+        return removed;
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, LibraryKey(library).c_str(), KEY_READ, &key) == ERROR_SUCCESS) {
-        const bool empty = !HasSubkeys(key);
-        RegCloseKey(key);
-        if (empty) {
-            status = RegDeleteKey(HKEY_CLASSES_ROOT, LibraryKey(library).c_str());
-            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-                return HRESULT_FROM_WIN32(status);
-        }
-    }
-    return S_OK;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, libraryKey.c_str(), KEY_READ, &key) != ERROR_SUCCESS)
+        return S_OK;
+    const bool empty = !HasSubkeys(key);
+    RegCloseKey(key);
+    return empty ? ResultOfRemoval(RegDeleteKey(HKEY_CLASSES_ROOT, libraryKey.c_str())) : S_OK;
 }
 
 }  // namespace win32
