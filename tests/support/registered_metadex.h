@@ -5,11 +5,10 @@
 // registry of its own this way.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_registry.h"
 
 // 0 when the server was registered.
 inline int RegisterMetadexForTests()
@@ -22,12 +21,11 @@ class RegisteredMetadexEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        m_folder = std::make_unique<TempDir>();
-        setenv("TALLYLEAF_REGISTRY", (*m_folder / "registry.reg").c_str(), 1);
+        m_registry = std::make_unique<TempRegistry>();
         ASSERT_EQ(RegisterMetadexForTests(), 0);
     }
-    void TearDown() override { m_folder.reset(); }
+    void TearDown() override { m_registry.reset(); }
 
 private:
-    std::unique_ptr<TempDir> m_folder;
+    std::unique_ptr<TempRegistry> m_registry;
 };
