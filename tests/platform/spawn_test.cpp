@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/spawn.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST(Spawn, ExitStatusesAndMissingPrograms) {
 }
 
 TEST(Spawn, DetachedProgramsRunAndAreReaped) {
-    const std::string marker = std::filesystem::temp_directory_path() / ("spawn_" + std::to_string(getpid()));
-    std::filesystem::remove(marker);
+    TempDir folder;
+    const std::string marker = folder / "done";
     ASSERT_EQ(SpawnDetached({"/bin/sh", "-c", "echo done > \"$1\"", "sh", marker}), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((!std::filesystem::exists(marker) || ZombieChildren() > 0) && std::chrono::steady_clock::now() < deadline) {
@@ -66,7 +67,6 @@ TEST(Spawn, DetachedProgramsRunAndAreReaped) {
     }
     EXPECT_TRUE(std::filesystem::exists(marker));
     EXPECT_EQ(ZombieChildren(), 0);
-    std::filesystem::remove(marker);
 }
 
 }  // namespace
