@@ -7,11 +7,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/spawn.h"
+#include "tests/support/process_group_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,17 +18,8 @@ namespace {
 // Children of this process that ended and were not reaped.
 int ZombieChildren() {
     int zombies = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (name) state ppid ...: the name may hold blanks, so read after ")".
-        std::istringstream rest(line.substr(line.rfind(')') + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid() && state == 'Z') ++zombies;
-    }
+    for (const ProcessEntry& process : Processes())
+        if (process.parent == getpid() && process.state == 'Z') ++zombies;
     return zombies;
 }
 

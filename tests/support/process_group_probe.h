@@ -1,5 +1,6 @@
 #pragma once
-// Whether any live (not zombie) process is still in a process group.
+// The processes of this machine as /proc shows them, and whether any live
+// (not zombie) process is still in a process group.
 #include <sys/types.h>
 
 #include <cctype>
@@ -9,8 +10,16 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-inline bool ProcessGroupAlive(pid_t group) {
+struct ProcessEntry {
+    char state = 0;  // 'Z' for a zombie, 'X' for a dead one
+    pid_t parent = 0;
+    pid_t group = 0;
+};
+
+inline std::vector<ProcessEntry> Processes() {
+    std::vector<ProcessEntry> processes;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
@@ -21,11 +30,15 @@ inline bool ProcessGroupAlive(pid_t group) {
         size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 1));
-        char state = 0;
-        long ppid = 0, pgrp = 0;
-        if (!(fields >> state >> ppid >> pgrp)) continue;
-        if (pgrp == group && state != 'Z' && state != 'X') return true;
+        ProcessEntry process;
+        if (fields >> process.state >> process.parent >> process.group) processes.push_back(process);
     }
+    return processes;
+}
+
+inline bool ProcessGroupAlive(pid_t group) {
+    for (const ProcessEntry& process : Processes())
+        if (process.group == group && process.state != 'Z' && process.state != 'X') return true;
     return false;
 }
 
