@@ -50,14 +50,9 @@ std::string ExpandableWord(std::string_view text)
 void Collect(RegistryTree& tree, Hive hive, const char* keyPath, std::vector<Variable>& variables)
 {
     RegistryKeyNode* key = &tree.Root(hive);
-    std::string_view rest = keyPath;
-    while (key && !rest.empty()) {
-        std::size_t slash = rest.find('\\');
-        key = key->FindSubkey(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
-    if (!key)
-        return;
+    for (std::string_view level : KeyPathLevels(keyPath))
+        if (!(key = key->FindSubkey(level)))
+            return;
     for (const RegistryValue& value : key->values) {
         if ((value.type != REG_SZ && value.type != REG_EXPAND_SZ) || !platform::IsShellVariableName(value.name))
             continue;

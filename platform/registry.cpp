@@ -65,18 +65,10 @@ LSTATUS LocationOf(HKEY key, Location& out)
 LSTATUS SplitSubKey(const char* subKey, std::vector<std::string>& levels)
 {
     levels.clear();
-    std::string_view rest = subKey ? subKey : "";
-    while (!rest.empty()) {
-        std::size_t slash = rest.find('\\');
-        std::string_view level = rest.substr(0, slash);
-        if (!level.empty()) {
-            if (!IsStorableName(level))
-                return ERROR_INVALID_PARAMETER;
-            levels.emplace_back(level);
-        }
-        if (slash == std::string_view::npos)
-            break;
-        rest.remove_prefix(slash + 1);
+    for (std::string_view level : KeyPathLevels(subKey ? subKey : "")) {
+        if (!IsStorableName(level))
+            return ERROR_INVALID_PARAMETER;
+        levels.emplace_back(level);
     }
     return ERROR_SUCCESS;
 }

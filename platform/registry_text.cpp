@@ -149,17 +149,7 @@ RegistryKeyNode* SectionKey(std::string_view line, RegistryTree& tree)
     std::size_t close = line.rfind(']');
     if (close == std::string_view::npos || line.substr(0, 2) == "[-")
         return nullptr;
-    std::string_view path = line.substr(1, close - 1);
-    std::vector<std::string_view> parts;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t slash = path.find('\\', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        if (slash > pos)
-            parts.push_back(path.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
+    const std::vector<std::string_view> parts = KeyPathLevels(line.substr(1, close - 1));
     if (parts.empty())
         return nullptr;
     RegistryKeyNode* key = nullptr;

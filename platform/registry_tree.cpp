@@ -19,6 +19,20 @@ bool EqualNoCase(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
+std::vector<std::string_view> KeyPathLevels(std::string_view path)
+{
+    std::vector<std::string_view> levels;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('\\');
+        if (slash != 0)
+            levels.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return levels;
+}
+
 RegistryKeyNode* RegistryKeyNode::FindSubkey(std::string_view wanted) const
 {
     for (const auto& subkey : subkeys)

@@ -11,6 +11,10 @@ namespace win32::registry_detail {
 
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// The levels of a key path, split at its backslashes; empty levels are
+// passed over.
+std::vector<std::string_view> KeyPathLevels(std::string_view path);
+
 struct RegistryValue {
     std::string name;  // "" is the key's default value
     DWORD type = 0;
