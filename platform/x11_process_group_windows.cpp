@@ -80,14 +80,8 @@ public:
         if (HasWindowManager()) {
             SendToRoot(id, Intern("_NET_CLOSE_WINDOW"), {CurrentTime, 2, 0});
         } else if (TakesDeleteWindow(id)) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = id;
-            event.xclient.message_type = Intern("WM_PROTOCOLS");
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(m_display, id, False, NoEventMask, &event);
+            SendClientMessage(id, NoEventMask, id, Intern("WM_PROTOCOLS"),
+                              {static_cast<long>(Intern("WM_DELETE_WINDOW")), CurrentTime});
         }
         XFlush(m_display);
     }
@@ -196,7 +190,8 @@ private:
         return takes;
     }
 
-    void SendToRoot(Window window, ::Atom message, std::initializer_list<long> data) {
+    // A client message about window, sent to target for the given events.
+    void SendClientMessage(Window target, long mask, Window window, ::Atom message, std::initializer_list<long> data) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -204,7 +199,11 @@ private:
         event.xclient.format = 32;
         int i = 0;
         for (long value : data) event.xclient.data.l[i++] = value;
-        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(m_display, target, False, mask, &event);
+    }
+
+    void SendToRoot(Window window, ::Atom message, std::initializer_list<long> data) {
+        SendClientMessage(m_root, SubstructureRedirectMask | SubstructureNotifyMask, window, message, data);
     }
 
     // Reads a property as raw items; format 32 items arrive as longs.
