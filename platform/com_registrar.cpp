@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/registry_default_text.h"
+
 namespace win32 {
 
 namespace {
@@ -88,14 +90,8 @@ std::string FolderOf(const std::string& path)
 
 bool NamesLibrary(const std::string& interfaceKey, const std::string& libid)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, (interfaceKey + "\\TypeLib").c_str(), KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    char value[64] = {};
-    DWORD size = sizeof value - 1;
-    const bool same = RegQueryValueEx(key, nullptr, nullptr, value, &size) == ERROR_SUCCESS && libid == value;
-    RegCloseKey(key);
-    return same;
+    std::string value;
+    return ReadDefaultText(HKEY_CLASSES_ROOT, interfaceKey + "\\TypeLib", value) && value == libid;
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/registry_default_text.h"
 
 namespace win32 {
 
@@ -30,21 +29,8 @@ LoadedLibraries& Libraries()
 // The default value of HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32.
 bool ServerPath(REFCLSID clsid, std::string& path)
 {
-    HKEY key = nullptr;
-    const std::string subKey = "CLSID\\" + GuidToString(clsid) + "\\InprocServer32";
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, subKey.c_str(), KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0;
-    DWORD size = 0;
-    bool found = RegQueryValueEx(key, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-                 (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0;
-    if (found) {
-        path.assign(size, '\0');
-        found = RegQueryValueEx(key, nullptr, &type, path.data(), &size) == ERROR_SUCCESS;
-        path.resize(found ? std::min<size_t>(size, path.find('\0')) : 0);
-    }
-    RegCloseKey(key);
-    return found && !path.empty();
+    return ReadDefaultText(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", path) &&
+           !path.empty();
 }
 
 HRESULT LoadServer(const std::string& path, DllGetClassObjectFunc& entry)
