@@ -45,6 +45,13 @@ void AppendUtf16(std::u16string& out, std::uint32_t code)
     }
 }
 
+// Whether text[i] and text[i + 1] are a high and a low surrogate, which
+// together are one character.
+bool IsSurrogatePair(const std::u16string& text, size_t i)
+{
+    return text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+}
+
 // Length of the valid UTF-8 sequence at text[i] with its code point, or 0.
 size_t Utf8Sequence(const std::string& text, size_t i, std::uint32_t& code)
 {
@@ -94,8 +101,7 @@ std::string Cp1252FromUtf16(const std::u16string& text)
             out.push_back(byte);
         } else {
             out.push_back('?');
-            // A surrogate pair is one character.
-            if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            if (IsSurrogatePair(text, i))
                 ++i;
         }
     }
@@ -126,7 +132,7 @@ std::string Utf8FromUtf16(const std::u16string& text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         std::uint32_t code = text[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (IsSurrogatePair(text, i)) {
             code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code < 0xE000) {
