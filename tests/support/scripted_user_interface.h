@@ -23,15 +23,11 @@ public:
         m_texts[id] = text;
         m_logic.OnTextChanged(*this, id);
     }
-    void Click(int id) {
-        if (m_checkable.count(id)) m_checks[id] = !m_checks[id];
-        m_logic.OnCommand(*this, id);
-    }
+    void Click(int id) { m_logic.OnCommand(*this, id); }
     void Check(int id, bool on) {
         m_checks[id] = on;
         m_logic.OnCommand(*this, id);
     }
-    void MarkCheckable(int id) { m_checkable.insert(id); }
     bool PressEnter(bool ctrl = false) {
         if (m_logic.OnEnterKey(*this, ctrl)) return true;
         m_logic.OnCommand(*this, IDOK);
@@ -100,7 +96,6 @@ private:
     DialogLogic& m_logic;
     std::map<int, std::string> m_texts;
     std::map<int, bool> m_checks;
-    std::set<int> m_checkable;
     std::set<int> m_disabled;
     std::map<int, std::vector<std::string>> m_lists;
     std::map<int, int> m_selection;
@@ -136,7 +131,6 @@ public:
     std::function<void()> onPump;          // runs at every pump
     int pumps = 0;
     std::string totalsTip, title;
-    int updates = 0;
     bool ended = false;
     int endResult = 0;
 
@@ -182,7 +176,7 @@ public:
         ++pumps;
         if (onPump) onPump();
     }
-    void UpdateMainWindow() override { ++updates; }
+    void UpdateMainWindow() override {}
     void SetTotalsTooltip(const std::string& text) override { totalsTip = text; }
     void SetTitle(const std::string& text) override { title = text; }
     void EndMainWindow(int result) override {
