@@ -1,6 +1,6 @@
 #pragma once
-// The text a key's default value holds, as the component layer reads where
-// a class's server and an interface's type library are.
+// The text a key's default value holds, such as the library of a class's
+// server or the program that opens a file type.
 #include <string>
 
 #include "platform/registry.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/registry.h"
+#include "platform/registry_default_text.h"
 #include "platform/shell_open.h"
 #include "platform/spawn.h"
 
@@ -11,22 +11,6 @@ namespace {
 constexpr int kOpened = 42;              // any code above 32 means success
 constexpr int kNoAssociation = 31;       // what the shell answers when nothing opens the address
 constexpr int kFileNotFound = 2;
-
-// The default value of a key below HKEY_CLASSES_ROOT; false when missing.
-bool ReadRegistryDefault(const std::string& subKey, std::string& value) {
-    win32::HKEY key = nullptr;
-    if (win32::RegOpenKeyEx(win32::HKEY_CLASSES_ROOT, subKey.c_str(), win32::KEY_QUERY_VALUE, &key) !=
-        win32::ERROR_SUCCESS)
-        return false;
-    win32::DWORD size = 0, type = 0;
-    bool ok = win32::RegQueryValueEx(key, nullptr, &type, nullptr, &size) == win32::ERROR_SUCCESS;
-    std::string data(size, '\0');
-    if (ok && size) ok = win32::RegQueryValueEx(key, nullptr, &type, data.data(), &size) == win32::ERROR_SUCCESS;
-    win32::RegCloseKey(key);
-    if (!ok) return false;
-    value = data.substr(0, data.find('\0'));  // texts end at their first zero
-    return true;
-}
 
 }  // namespace
 
@@ -59,8 +43,8 @@ std::vector<std::string> CLinkLabel::SplitCommandLine(const std::string& command
 
 std::vector<std::string> CLinkLabel::HtmlCommandFor(const std::string& address) {
     std::string fileType, commandLine;
-    if (!ReadRegistryDefault(".htm", fileType) || fileType.empty()) return {};
-    if (!ReadRegistryDefault(fileType + "\\shell\\open\\command", commandLine)) return {};
+    if (!win32::ReadDefaultText(win32::HKEY_CLASSES_ROOT, ".htm", fileType) || fileType.empty()) return {};
+    if (!win32::ReadDefaultText(win32::HKEY_CLASSES_ROOT, fileType + "\\shell\\open\\command", commandLine)) return {};
     size_t placeholder = commandLine.find("\"%1\"");
     if (placeholder == std::string::npos) placeholder = commandLine.find("%1");
     if (placeholder != std::string::npos) commandLine.erase(placeholder);
