@@ -24,8 +24,11 @@ inline std::vector<ProcessEntry> Processes() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        // A process that ends while it is read fails the read: getline, unlike
+        // a stream buffer iterator, turns that into a failed stream.
         std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
         // pid (comm) state ppid pgrp ...; comm may hold blanks and brackets.
         size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
