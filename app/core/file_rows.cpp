@@ -10,17 +10,15 @@ int CTallyleafCore::AddFileRow(const std::string& path, int use) {
     int row = m_fileList.InsertItem(m_fileList.GetItemCount(), use == 1 ? "Yes" : "No");
     m_fileList.SetItemText(row, COL_FILENAME, path);
 
-    // Only a regular file is opened for its size and times: a FIFO or a
-    // folder gets "0" and no times, and nothing waits on it.
-    std::uint64_t length = 0;
+    // Only a regular file is opened, once, for its size and times: a FIFO or
+    // a folder gets "0" and no times, and nothing waits on it.
     {
         RegularFile file(path);
-        if (file.IsOpen()) length = file.Size();
+        m_fileList.SetItemText(row, COL_FILESIZE, std::to_string(file.IsOpen() ? file.Size() : 0));
+        m_fileList.SetItemText(row, COL_STATUS, "Ready.");
+        m_fileList.SetItemText(row, COL_CREATED, GetCreatedTime(file));
+        m_fileList.SetItemText(row, COL_MODIFIED, GetModifiedTime(file));
     }
-    m_fileList.SetItemText(row, COL_FILESIZE, std::to_string(length));
-    m_fileList.SetItemText(row, COL_STATUS, "Ready.");
-    m_fileList.SetItemText(row, COL_CREATED, GetCreatedTime(path));
-    m_fileList.SetItemText(row, COL_MODIFIED, GetModifiedTime(path));
     if (m_optionsDlg.m_bKeywords) m_fileList.SetItemText(row, COL_KEYWORDS, GetKeywords(path));
 
     m_ui.UpdateMainWindow();

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "app/core/regular_file.h"
+
+namespace {
 
 std::string FormatFileTime(std::time_t t) {
     std::tm local{};
@@ -17,8 +20,9 @@ std::string FormatFileTime(std::time_t t) {
     return text;
 }
 
-std::string GetCreatedTime(const std::string& path) {
-    RegularFile file(path);
+}  // namespace
+
+std::string GetCreatedTime(const RegularFile& file) {
     if (!file.IsOpen()) return "";
     struct statx sx {};
     if (statx(file.Descriptor(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return "";
@@ -26,8 +30,11 @@ std::string GetCreatedTime(const std::string& path) {
     return FormatFileTime(static_cast<std::time_t>(sx.stx_btime.tv_sec));
 }
 
-std::string GetModifiedTime(const std::string& path) {
-    RegularFile file(path);
+std::string GetCreatedTime(const std::string& path) { return GetCreatedTime(RegularFile(path)); }
+
+std::string GetModifiedTime(const RegularFile& file) {
     if (!file.IsOpen()) return "";
     return FormatFileTime(file.Status().st_mtime);
 }
+
+std::string GetModifiedTime(const std::string& path) { return GetModifiedTime(RegularFile(path)); }
