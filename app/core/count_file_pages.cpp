@@ -128,12 +128,7 @@ void CTallyleafCore::CountWordsOfPages(PDFDoc& doc, const std::string& path, int
         bool stop = false;
         int wordsBefore = 0;
         for (int page = 1; page <= limit && !stop; ++page) {
-            if (m_pProgressDlg) {
-                char status[64];
-                std::snprintf(status, sizeof status, "Page: %d/%d count words", page, limit);
-                m_pProgressDlg->m_strStatusText = status;
-                m_pProgressDlg->UpdateData();
-            }
+            if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, limit, "count words");
             stop = CountStopRequested();
             PumpMessages();
 

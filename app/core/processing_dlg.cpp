@@ -13,6 +13,11 @@ void CProcessingDlg::UpdateData() {
     m_window->SetItemText(ids::IDC_PROCESSING_STATUS, m_strStatusText);
 }
 
+void CProcessingDlg::ShowPageStep(int page, int pages, const char* step) {
+    m_strStatusText = "Page: " + std::to_string(page) + "/" + std::to_string(pages) + " " + step;
+    UpdateData();
+}
+
 void CProcessingDlg::OnCommand(int id) {
     // Enter presses the default button, Stop.
     if (id == ids::IDC_PROCESSING_STOP || id == ids::IDOK) m_bStopRequested = true;

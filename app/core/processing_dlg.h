@@ -19,6 +19,8 @@ public:
     void OnInitDialog() { m_bStopRequested = false; }
     // Puts the file and status texts to the window.
     void UpdateData();
+    // Shows "Page: page/pages step" as the status.
+    void ShowPageStep(int page, int pages, const char* step);
     void OnCommand(int id);
 
     std::string m_strFileText;

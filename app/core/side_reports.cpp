@@ -89,12 +89,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
     // A Stop pressed earlier in this row still counts: start from the flag.
     stopByte = CountStopRequested();
     for (int page = 1; page <= result && !stopByte; ++page) {
-        if (m_pProgressDlg) {
-            char status[64];
-            std::snprintf(status, sizeof status, "Page: %d/%d color analysis", page, result);
-            m_pProgressDlg->m_strStatusText = status;
-            m_pProgressDlg->UpdateData();
-        }
+        if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, result, "color analysis");
         stopByte = CountStopRequested();
         PumpMessages();
         PageColour colour = PageColourOf(AnalysePageColour(path, page));
