@@ -108,9 +108,8 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
 
 void CTallyleafCore::CountWordsOfPages(PDFDoc& doc, const std::string& path, int pageCount) {
     CountState& state = g_countState;
-    const bool reports = !m_optionsDlg.m_strWordsReportsPath.empty();
     SideReports& files = g_sideReports;
-    if (reports && files.noTextSummary) {
+    if (files.noTextSummary) {
         std::fputs(path.c_str(), files.noTextSummary);
         std::fflush(files.noTextSummary);
     }
@@ -139,27 +138,26 @@ void CTallyleafCore::CountWordsOfPages(PDFDoc& doc, const std::string& path, int
 
             int pageWords = state.words - wordsBefore;
             wordsBefore = state.words;
-            if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page, reports);
+            if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page);
 
             if (state.wordsList.empty())
                 state.wordsList = std::to_string(pageWords);
             else if (state.wordsList.size() < kWordsListLimit)
                 state.wordsList += "," + std::to_string(pageWords);
 
-            if (reports && files.wordsPerPageFile) {
+            if (files.wordsPerPageFile) {
                 std::fprintf(files.wordsPerPageFile, "%d,%d\r\n", page, pageWords);
                 std::fflush(files.wordsPerPageFile);
             }
         }
     }
-    if (reports && files.noTextSummary) std::fputs("\r\n", files.noTextSummary);
+    if (files.noTextSummary) std::fputs("\r\n", files.noTextSummary);
 }
 
-void CTallyleafCore::NoteNoTextPage(int page, bool reports) {
+void CTallyleafCore::NoteNoTextPage(int page) {
     CountState& state = g_countState;
     state.pageWithoutText = true;
     CountUp(state.noTextPages);
-    if (!reports) return;
     SideReports& files = g_sideReports;
     if (files.noTextFile) {
         std::fprintf(files.noTextFile, std::ftell(files.noTextFile) == 0 ? "%d" : ",%d", page);

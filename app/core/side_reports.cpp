@@ -78,8 +78,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
     CountState& state = g_countState;
     SideReports& files = g_sideReports;
     const std::string& folder = m_optionsDlg.m_strColourReportPath;
-    const bool reports = !folder.empty();
-    if (reports) {
+    if (!folder.empty()) {
         files.colorFile = OpenSideReport(m_ui, InFolder(folder, GetFileTitle(path) + "_color_report.csv"));
         if (files.colorFile) std::fputs("Page,Color,Gray/BW\r\n", files.colorFile);
     }
@@ -95,20 +94,17 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
         PageColour colour = PageColourOf(AnalysePageColour(path, page));
         if (colour == PageColour::Colour) CountUp(state.colorPages);
         if (colour == PageColour::Gray) CountUp(state.grayPages);
-        if (reports && files.colorFile)
+        if (files.colorFile)
             std::fprintf(files.colorFile, "%d,%d,%d\r\n", page, colour == PageColour::Colour ? 1 : 0,
                          colour == PageColour::Gray ? 1 : 0);
         PumpMessages();
     }
 
-    if (reports) {
-        if (files.colorSummary)
-            std::fprintf(files.colorSummary, "%s,%d,%d\r\n", CsvField(path).c_str(), state.colorPages,
-                         state.grayPages);
-        if (files.colorFile) {
-            std::fclose(files.colorFile);
-            files.colorFile = nullptr;
-        }
+    if (files.colorSummary)
+        std::fprintf(files.colorSummary, "%s,%d,%d\r\n", CsvField(path).c_str(), state.colorPages, state.grayPages);
+    if (files.colorFile) {
+        std::fclose(files.colorFile);
+        files.colorFile = nullptr;
     }
 }
 

@@ -265,7 +265,7 @@ private:
     // Counts one row of a run; false when the run is to end at once.
     bool CountRow(RowId id, bool recountAll, bool& stopByte);
     void CountWordsOfPages(PDFDoc& doc, const std::string& path, int pageCount);
-    void NoteNoTextPage(int page, bool reports);
+    void NoteNoTextPage(int page);
 
     using Handler = void (CTallyleafCore::*)();
     static const std::map<int, Handler>& CommandTable();
