@@ -99,12 +99,6 @@ int CFileListModel::FindRow(RowId id) const {
     return -1;
 }
 
-void CFileListModel::SwapRows(int a, int b) {
-    if (a < 0 || b < 0 || a >= GetItemCount() || b >= GetItemCount() || a == b) return;
-    std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
-    Notify([](FileListListener& l) { l.OnRowsReordered(); });
-}
-
 void CFileListModel::Reorder(const std::vector<int>& order) {
     if (order.size() != m_rows.size()) throw std::invalid_argument("Reorder: not a permutation");
     std::vector<Row> rows;

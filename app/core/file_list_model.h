@@ -76,12 +76,8 @@ public:
     RowId GetRowId(int row) const;
     int FindRow(RowId id) const;  // -1 when the row is gone
 
-    // Exchanges everything of two rows but their places.
-    void SwapRows(int a, int b);
     // Puts the rows in the given order (a permutation of the indexes).
     void Reorder(const std::vector<int>& order);
-
-    const Row& GetRow(int row) const { return m_rows.at(static_cast<size_t>(row)); }
 
 private:
     template <typename F>

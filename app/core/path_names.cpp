@@ -7,17 +7,6 @@ std::string GetFileTitle(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string GetFolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string GetExtension(const std::string& path) {
-    std::string title = GetFileTitle(path);
-    size_t dot = title.find_last_of('.');
-    return dot == std::string::npos ? std::string() : title.substr(dot);
-}
-
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

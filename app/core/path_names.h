@@ -5,9 +5,5 @@
 
 // The last component of a path, extension included ("report.pdf").
 std::string GetFileTitle(const std::string& path);
-// The part before the last "/" ("" when there is none).
-std::string GetFolderOf(const std::string& path);
-// The extension with its dot (".pdf"), "" when the file title has none.
-std::string GetExtension(const std::string& path);
 // Compares ASCII letters without case.
 bool EqualsNoCase(const std::string& a, const std::string& b);

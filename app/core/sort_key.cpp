@@ -39,8 +39,3 @@ bool operator<(const SortKey& a, const SortKey& b) {
     if (!a.numeric) return a.text < b.text;  // std::string compares bytes as unsigned
     return std::tie(a.remainder, a.number) < std::tie(b.remainder, b.number);
 }
-
-bool operator==(const SortKey& a, const SortKey& b) {
-    if (!a.numeric) return a.text == b.text;
-    return a.remainder == b.remainder && a.number == b.number;
-}

@@ -20,6 +20,3 @@ bool IsNumericColumn(int column);
 SortKey BuildSortKey(const std::string& text, int column, bool mode, int divisor);
 
 bool operator<(const SortKey& a, const SortKey& b);
-bool operator==(const SortKey& a, const SortKey& b);
-inline bool operator!=(const SortKey& a, const SortKey& b) { return !(a == b); }
-inline bool operator>(const SortKey& a, const SortKey& b) { return b < a; }
