@@ -7,7 +7,6 @@
 
 #include "app/core/folder_chooser.h"
 #include "app/core/folder_listing.h"
-#include "app/core/path_names.h"
 #include "app/core/pdf_name.h"
 #include "app/core/scan_dlg.h"
 #include "app/core/tallyleaf_core.h"
@@ -18,9 +17,8 @@ bool WalkStopped(const CTallyleafCore& core) {
     return (core.m_pScanDlg && core.m_pScanDlg->IsStopped()) || core.ExitRequested();
 }
 
-bool HasPdfExtension(const std::string& path) {
-    return path.size() >= 4 && EqualsNoCase(path.substr(path.size() - 4), ".pdf");
-}
+// The path must end in ".pdf" itself: IsPdfName takes any short text.
+bool HasPdfExtension(const std::string& path) { return path.size() >= 4 && IsPdfName(path); }
 
 // Depth first, in the listing's order. `ancestors` are the folders open
 // above this one: a link back to one of them is not walked again.
