@@ -62,13 +62,17 @@ bool Run(const char* name, const std::vector<long>& values) {
     ConsoleUserInterface ui;
     CTallyleafCore core(ui);
     CFileListModel& list = core.List();
-    for (long v : values) {
-        int row = list.InsertItem(list.GetItemCount(), "Yes");
-        list.SetItemText(row, COL_PAGES, std::to_string(v));
-        list.SetItemText(row, COL_FILENAME, "/data/scans/" + std::to_string(v) + ".pdf");
-    }
+    auto fill = [&list, &values] {
+        list.DeleteAllItems();
+        for (long v : values) {
+            int row = list.InsertItem(list.GetItemCount(), "Yes");
+            list.SetItemText(row, COL_PAGES, std::to_string(v));
+            list.SetItemText(row, COL_FILENAME, "/data/scans/" + std::to_string(v) + ".pdf");
+        }
+    };
     bool ok = true;
     for (int column : {static_cast<int>(COL_PAGES), static_cast<int>(COL_FILENAME)}) {
+        fill();  // the starting order for each column
         auto start = std::chrono::steady_clock::now();
         core.OnColumnClick(column);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -76,13 +80,6 @@ bool Run(const char* name, const std::vector<long>& values) {
         ok = ok && sorted;
         std::printf("%-12s %-9s %9.1f ms  %s\n", name, column == COL_PAGES ? "pages" : "filename", ms,
                     sorted ? "in order" : "NOT IN ORDER");
-        // Back to the starting order for the next column.
-        list.DeleteAllItems();
-        for (long v : values) {
-            int row = list.InsertItem(list.GetItemCount(), "Yes");
-            list.SetItemText(row, COL_PAGES, std::to_string(v));
-            list.SetItemText(row, COL_FILENAME, "/data/scans/" + std::to_string(v) + ".pdf");
-        }
     }
     return ok;
 }
