@@ -2,12 +2,16 @@
 
 #include "app/core/path_names.h"
 
+std::string FileReportPath(const std::string& folder, const std::string& path, const char* suffix) {
+    return folder + "/" + GetFileTitle(path) + suffix;
+}
+
 std::string WordsPerPageReportPath(const std::string& folder, const std::string& path) {
-    return folder + "/" + GetFileTitle(path) + "_words_per_page_report.txt";
+    return FileReportPath(folder, path, "_words_per_page_report.txt");
 }
 
 std::string NoTextReportPath(const std::string& folder, const std::string& path) {
-    return folder + "/" + GetFileTitle(path) + "_notext_report.txt";
+    return FileReportPath(folder, path, "_notext_report.txt");
 }
 
 std::string NoTextSummaryPath(const std::string& folder) { return folder + "/notext_report.txt"; }

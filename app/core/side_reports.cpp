@@ -6,7 +6,6 @@
 #include "app/core/colour_analysis.h"
 #include "app/core/count_state.h"
 #include "app/core/csv_field.h"
-#include "app/core/path_names.h"
 #include "app/core/processing_dlg.h"
 #include "app/core/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
@@ -36,8 +35,6 @@ void CloseSideReport(std::FILE*& file, const std::string& name) {
     if (size == 0) std::remove(name.c_str());
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
 // Names of the open reports, for removing them when they stay empty.
 std::string g_wordsPerPageName, g_noTextName, g_noTextSummaryName, g_colorSummaryName;
 
@@ -46,7 +43,7 @@ std::string g_wordsPerPageName, g_noTextName, g_noTextSummaryName, g_colorSummar
 void CTallyleafCore::OpenRunSummaries() {
     SideReports& files = g_sideReports;
     if (m_optionsDlg.m_bCountColourPages && !m_optionsDlg.m_strColourReportPath.empty()) {
-        g_colorSummaryName = InFolder(m_optionsDlg.m_strColourReportPath, m_szColourSummaryName);
+        g_colorSummaryName = m_optionsDlg.m_strColourReportPath + "/" + m_szColourSummaryName;
         files.colorSummary = OpenSideReport(m_ui, g_colorSummaryName);
         if (files.colorSummary) std::fputs("Filename,Color pages,Gray/BW pages\r\n", files.colorSummary);
     }
@@ -79,7 +76,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
     SideReports& files = g_sideReports;
     const std::string& folder = m_optionsDlg.m_strColourReportPath;
     if (!folder.empty()) {
-        files.colorFile = OpenSideReport(m_ui, InFolder(folder, GetFileTitle(path) + "_color_report.csv"));
+        files.colorFile = OpenSideReport(m_ui, FileReportPath(folder, path, "_color_report.csv"));
         if (files.colorFile) std::fputs("Page,Color,Gray/BW\r\n", files.colorFile);
     }
 
@@ -109,7 +106,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
 }
 
 void CTallyleafCore::WriteWordsInventoryFile(const std::string& path) {
-    std::string name = InFolder(m_optionsDlg.m_strInventoryPath, GetFileTitle(path) + "_words_inventory.csv");
+    std::string name = FileReportPath(m_optionsDlg.m_strInventoryPath, path, "_words_inventory.csv");
     std::string text;
     long long total = 0;
     for (const WordsInventory::Entry& entry : g_wordsInventory.Sorted()) {
