@@ -100,9 +100,7 @@ void CPdfXRef::FetchFromFile(int32_t num, int32_t gen, CPdfObject& out) {
   if (entry.offset < 0 || Contains(m_objectsInFetch, num)) return;
   ScopedEntry inFetch(m_objectsInFetch, num);
 
-  CPdfObject noDict;
-  noDict.InitNull();
-  CPdfParser parser(this, m_base->MakeSubStream(m_start + entry.offset, false, 0, noDict));
+  CPdfParser parser(this, MakeStreamAt(entry.offset));
   CPdfObject objNum, objGen, keyword;
   parser.GetObj(objNum);
   parser.GetObj(objGen);

@@ -70,7 +70,9 @@ class CPdfXRef {
   void ReadXRefStreamSection(CPdfStream* stream, const int (&widths)[3], int64_t first,
                              int64_t count);
   void ReadHybridXRefStream(int64_t offset);
-  CPdfStream* MakeSectionStream(int64_t offset);
+  // A stream (one reference) from offset, counted from the header, to the
+  // end of the file: where a section or an object is read.
+  CPdfStream* MakeStreamAt(int64_t offset);
   void Grow(int64_t size);
   void SetEntry(int64_t num, int32_t offset, int32_t gen, int32_t type);
   void FetchFromFile(int32_t num, int32_t gen, CPdfObject& out);

@@ -66,14 +66,14 @@ int64_t CPdfXRef::GetStartXRef() {
   return ParseInt32(window.data() + p, window.data() + window.size());
 }
 
-CPdfStream* CPdfXRef::MakeSectionStream(int64_t offset) {
+CPdfStream* CPdfXRef::MakeStreamAt(int64_t offset) {
   CPdfObject noDict;
   noDict.InitNull();
   return m_base->MakeSubStream(m_start + offset, false, 0, noDict);
 }
 
 bool CPdfXRef::ReadXRef(int64_t& offset) {
-  CPdfParser parser(nullptr, MakeSectionStream(offset));
+  CPdfParser parser(nullptr, MakeStreamAt(offset));
   CPdfObject obj;
   parser.GetObj(obj);
   if (obj.IsCmd("xref")) return ReadXRefTable(parser, offset);
@@ -132,7 +132,7 @@ bool CPdfXRef::ReadXRefTable(CPdfParser& parser, int64_t& offset) {
 
 void CPdfXRef::ReadHybridXRefStream(int64_t offset) {
   try {
-    CPdfParser parser(nullptr, MakeSectionStream(offset));
+    CPdfParser parser(nullptr, MakeStreamAt(offset));
     CPdfObject num, gen, keyword, stream;
     parser.GetObj(num);
     parser.GetObj(gen);
