@@ -89,7 +89,7 @@ void CPdfXRef::Fetch(int32_t num, int32_t gen, CPdfObject& out) {
   if (entry.type == ePdfXRefUncompressed) {
     if (gen == entry.gen) FetchFromFile(num, gen, out);
   } else if (entry.type == ePdfXRefCompressed) {
-    if (gen == 0) FetchCompressed(num, gen, out);
+    if (gen == 0) FetchCompressed(num, out);
   }
 }
 
@@ -112,9 +112,8 @@ void CPdfXRef::FetchFromFile(int32_t num, int32_t gen, CPdfObject& out) {
   parser.GetObj(out);
 }
 
-void CPdfXRef::FetchCompressed(int32_t num, int32_t gen, CPdfObject& out) {
+void CPdfXRef::FetchCompressed(int32_t num, CPdfObject& out) {
   const CPdfXRefEntry entry = m_entries[size_t(num)];
-  (void)gen;
   if (!m_objectStream || m_objectStream->GetNumber() != entry.offset) {
     // An object stream that is being built cannot hold the objects it
     // needs for its own reading.

@@ -76,7 +76,7 @@ class CPdfXRef {
   void Grow(int64_t size);
   void SetEntry(int64_t num, int32_t offset, int32_t gen, int32_t type);
   void FetchFromFile(int32_t num, int32_t gen, CPdfObject& out);
-  void FetchCompressed(int32_t num, int32_t gen, CPdfObject& out);
+  void FetchCompressed(int32_t num, CPdfObject& out);
 
   CPdfStream* m_base = nullptr;
   int64_t m_start = 0;
