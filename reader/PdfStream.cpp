@@ -61,10 +61,9 @@ CPdfStream* CPdfStream::AddFilters(const CPdfObject& dict) {
   filters->Get(0, name);
   if (!name.IsName()) return nullptr;
   if (params.IsArray()) {
+    // An empty array gives null: no parameters.
     CPdfObject first;
     params.GetArray()->Get(0, first);
-    // An empty array gives no parameters.
-    if (params.GetArray()->GetLength() == 0) first.InitNull();
     return MakeFilter(name.GetName(), this, first);
   }
   return MakeFilter(name.GetName(), this, params);
