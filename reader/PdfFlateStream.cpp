@@ -19,7 +19,6 @@ CPdfFlateStream* CPdfFlateStream::Create(CPdfStream* input, int predictor, int c
       if (c < 0) break;
       stream->m_data.push_back(static_cast<unsigned char>(c));
     }
-    std::memset(&stream->m_zstream, 0, sizeof stream->m_zstream);
     stream->m_zstream.next_in = stream->m_data.data();
     stream->m_zstream.avail_in = static_cast<uInt>(stream->m_data.size());
     stream->m_zstreamReady = inflateInit(&stream->m_zstream) == Z_OK;
