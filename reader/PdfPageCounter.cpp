@@ -28,32 +28,22 @@ void CPdfPageCounter::CloseSecondHandle() {
 
 long CPdfPageCounter::Count(const char* path) {
   if (!path) path = "";
+  // Both handles are closed on every way out, the second one first.
+  struct Closer {
+    CPdfPageCounter& counter;
+    ~Closer() {
+      counter.CloseSecondHandle();
+      counter.m_file.Close();
+    }
+  } closer{*this};
   m_secondFile = OpenRegularFile(path);
   const int secondError = errno;
-  try {
-    m_file.Open(path);
-  } catch (...) {
-    CloseSecondHandle();
-    throw;
-  }
-  if (!m_secondFile) {
-    m_file.Close();
-    throw CPdfException(OpenFailureMessage(path, secondError).c_str());
-  }
+  m_file.Open(path);
+  if (!m_secondFile) throw CPdfException(OpenFailureMessage(path, secondError).c_str());
   m_xref = m_file.GetXRef();
   m_rootNum = m_xref->GetRootNum();
   m_entries = &m_xref->GetEntries();
-  long count;
-  try {
-    count = CountFromRoot();
-  } catch (...) {
-    CloseSecondHandle();
-    m_file.Close();
-    throw;
-  }
-  CloseSecondHandle();
-  m_file.Close();
-  return count;
+  return CountFromRoot();
 }
 
 long CPdfPageCounter::CountFromRoot() {
