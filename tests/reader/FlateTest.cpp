@@ -17,11 +17,8 @@ std::string Decode(const std::string& data, const std::string& parms = "") {
   ParsedObject parsed(
       StreamBody("/Filter /FlateDecode /DecodeParms << " + parms + " >>", data));
   EXPECT_TRUE(parsed.obj.IsStream());
-  std::string out;
-  if (CPdfStream* stream = parsed.obj.GetStream()) {
-    for (int c; (c = stream->GetChar()) >= 0;) out.push_back(char(c));
-  }
-  return out;
+  CPdfStream* stream = parsed.obj.GetStream();
+  return stream ? ReadAll(stream) : "";
 }
 
 std::string RandomBytes(size_t size, unsigned seed) {

@@ -125,9 +125,7 @@ TEST(ReaderParser, StreamDataStartsAfterTheLineEnd) {
   CPdfObject& obj = parsedObj.obj;
   ASSERT_TRUE(obj.IsStream());
   CPdfStream* stream = obj.GetStream();
-  std::string data;
-  for (int c; (c = stream->GetChar()) >= 0;) data.push_back(char(c));
-  EXPECT_EQ(data, "HELLO");
+  EXPECT_EQ(ReadAll(stream), "HELLO");
   CPdfObject length;
   stream->GetDict()->Lookup("Length", length);
   EXPECT_EQ(length.GetInt(), 5);
@@ -153,12 +151,7 @@ TEST(ReaderParser, StreamLengthRules) {
     try {
       ParsedObject parsedObj(c.text);
       CPdfObject& obj = parsedObj.obj;
-      if (obj.IsStream()) {
-        got = "stream:";
-        for (int ch; (ch = obj.GetStream()->GetChar()) >= 0;) got.push_back(char(ch));
-      } else {
-        got = Describe(obj);
-      }
+      got = obj.IsStream() ? "stream:" + ReadAll(obj.GetStream()) : Describe(obj);
     } catch (const CPdfException& e) {
       got = "throw";
       if (std::string(c.text).find("DCT") != std::string::npos) {

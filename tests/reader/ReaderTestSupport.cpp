@@ -65,6 +65,14 @@ std::string Describe(const CPdfObject& obj) {
   return "?";
 }
 
+std::string ReadAll(CPdfStream* stream) {
+  std::string out;
+  for (int c; out.size() < (size_t(1) << 30) && (c = stream->GetChar()) >= 0;) {
+    out.push_back(char(c));
+  }
+  return out;
+}
+
 std::vector<std::string> Tokens(const std::string& bytes) {
   // The parser reads two tokens ahead when it is made: two nulls in front
   // leave the lexer at the first byte under test.

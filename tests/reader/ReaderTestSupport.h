@@ -43,6 +43,8 @@ struct ParsedObject {
   CPdfObject obj;
 };
 std::string Describe(const CPdfObject& obj);
+// The bytes a stream gives up to its end (at most 1 GiB).
+std::string ReadAll(CPdfStream* stream);
 
 // zlib format, as the Flate filter expects.
 std::string Deflate(const std::string& data);

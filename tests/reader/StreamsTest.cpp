@@ -6,12 +6,6 @@
 namespace readertest {
 namespace {
 
-std::string ReadAll(CPdfStream* stream, size_t limit = size_t(1) << 30) {
-  std::string out;
-  for (int c; out.size() < limit && (c = stream->GetChar()) >= 0;) out.push_back(char(c));
-  return out;
-}
-
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = char('a' + i % 23);
