@@ -1,6 +1,5 @@
 #include "reader/PdfObject.h"
 
-#include <cstring>
 #include <utility>
 
 #include "reader/PdfArray.h"

@@ -9,8 +9,6 @@
 
 TL_READER_BEGIN
 
-class CPdfStream;
-
 class CPdfObjectStream {
  public:
   // Reads object stream number; bad content leaves it empty. Exceptions of

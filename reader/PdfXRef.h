@@ -9,7 +9,6 @@
 
 TL_READER_BEGIN
 
-class CPdfDict;
 class CPdfObjectStream;
 class CPdfParser;
 class CPdfRawObjectStream;
