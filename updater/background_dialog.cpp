@@ -1,8 +1,6 @@
 #include "updater/background_dialog.h"
 
 #include <wx/dcclient.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -14,16 +12,7 @@
 
 namespace {
 
-wxBitmap BitmapFromPng(const UpdaterImage& image)
-{
-    if (!image.data)
-        return wxBitmap();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(image.data, image.size);
-    wxImage decoded(stream, wxBITMAP_TYPE_PNG);
-    return decoded.IsOk() ? wxBitmap(decoded) : wxBitmap();
-}
+wxBitmap BitmapFromPng(const UpdaterImage& image) { return PngBitmap(image.data, image.size); }
 
 long DialogStyle(const res::DialogTemplate& tpl)
 {

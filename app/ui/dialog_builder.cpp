@@ -23,15 +23,20 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
-wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size) {
-    const EmbeddedImage* image = FindEmbeddedImage(name);
-    if (!image) return wxNullBitmap;
+wxBitmap PngBitmap(const unsigned char* data, std::size_t size, const wxSize& scaledTo) {
+    if (!data) return wxNullBitmap;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(image->data, image->size);
+    wxMemoryInputStream stream(data, size);
     wxImage picture(stream, wxBITMAP_TYPE_PNG);
     if (!picture.IsOk()) return wxNullBitmap;
-    if (size.x > 0 && size.y > 0 && picture.GetSize() != size) picture.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    if (scaledTo.x > 0 && scaledTo.y > 0 && picture.GetSize() != scaledTo)
+        picture.Rescale(scaledTo.x, scaledTo.y, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(picture);
+}
+
+wxBitmap EmbeddedBitmap(const std::string& name, const wxSize& size) {
+    const EmbeddedImage* image = FindEmbeddedImage(name);
+    return image ? PngBitmap(image->data, image->size, size) : wxNullBitmap;
 }
 
 wxRect DialogBuilder::ToPixels(wxWindow* parent, int x, int y, int cx, int cy) {
