@@ -12,10 +12,8 @@ using pdfreader::metadata::CPdfObject;
 using pdfreader::metadata::CPdfStream;
 using pdfreader::metadata::WriteToStdout;
 
-namespace {
-
-// The text a value is exported as. UTF-16 strings become Windows-1252, as
-// the file declares; a text ends at its first zero byte.
+// UTF-16 strings become Windows-1252, as the file declares; a text ends at
+// its first zero byte.
 std::string ExportText(const RawValue& value)
 {
     std::string text = value.bytes;
@@ -30,17 +28,16 @@ std::string ExportText(const RawValue& value)
     return zero == std::string::npos ? text : text.substr(0, zero);
 }
 
+namespace {
+
 std::string OpenErrorText(const char* what, const std::string& path, int error)
 {
     return std::string(what) + " file open error: '" + path + "', err: " + std::to_string(error);
 }
 
-void WriteXmlElement(FILE* file, int level, const std::string& key, const std::string& value)
+std::string XmlElement(int level, const std::string& key, const std::string& value)
 {
-    const std::string line =
-        std::string(static_cast<size_t>(level < 1 ? 1 : level), '\t') + "<" + key + ">" + value + "</" + key + ">\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
-        throw CPdfException("Export file write error");
+    return std::string(static_cast<size_t>(level < 1 ? 1 : level), '\t') + "<" + key + ">" + value + "</" + key + ">\r\n";
 }
 
 // Keeps the first line and every later line that holds more than blanks;
@@ -67,43 +64,31 @@ std::string DropBlankLines(const std::string& data)
 
 // An export path that names the input is refused, so an export can never
 // empty the file it reads.
-FILE* CMetadataJob::OpenExportFile(const std::string& path, const char* what)
+void CMetadataJob::WriteExportFile(const std::string& path, const char* what, const std::string& contents)
 {
-    FILE* file = nullptr;
-    int error = EACCES;
-    if (!SameFile(inputPath, path)) {
-        file = std::fopen(path.c_str(), "wb");
-        error = errno;
-    }
-    if (!file) {
+    COutputFile file;
+    const int error = SameFile(inputPath, path) ? EACCES : file.Open(path);
+    if (error) {
         std::string message = OpenErrorText(what, path, error);
         if (message.size() > 255)
             message.resize(255);
         throw CPdfException(message.c_str());
     }
-    return file;
-}
-
-void CMetadataJob::CloseExportFile()
-{
-    // A write that failed on its own leaves nothing for the flush to fail on.
-    const bool ok = std::fflush(exportFile) == 0 && !std::ferror(exportFile);
-    std::fclose(exportFile);
-    exportFile = nullptr;
-    if (!ok)
+    const bool written = contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file.File()) == contents.size();
+    if (!written || file.Commit() != 0)
         throw CPdfException("Export file write error");
 }
 
 void CMetadataJob::ExportInfoXml()
 {
-    exportFile = OpenExportFile(settings.exportXmlPath, "export info");
+    // Read before the file is made: an Info that cannot be read leaves none.
+    const InfoMap info = ReadInfoMap();
+    std::string text = "<?xml version=\"1.0\" encoding=\"Windows-1252\" ?>\r\n<Metadex>\r\n";
+    for (const auto& [key, value] : info)
+        text += XmlElement(1, key, ExportText(value));
+    text += "</Metadex>\r\n";
+    WriteExportFile(settings.exportXmlPath, "export info", text);
     WriteToStdout((", export xml file: " + settings.exportXmlPath).c_str());
-    const std::string head = "<?xml version=\"1.0\" encoding=\"Windows-1252\" ?>\r\n<Metadex>\r\n";
-    std::fwrite(head.data(), 1, head.size(), exportFile);
-    for (const auto& [key, value] : ReadInfoMap())
-        WriteXmlElement(exportFile, 1, key, ExportText(value));
-    std::fputs("</Metadex>\r\n", exportFile);
-    CloseExportFile();
 }
 
 void CMetadataJob::ExportXmp()
@@ -127,10 +112,8 @@ void CMetadataJob::ExportXmp()
     const size_t start = data.find_first_not_of("\r\n");
     const std::string text = DropBlankLines(start == std::string::npos ? std::string() : data.substr(start));
 
-    exportFile = OpenExportFile(settings.exportXmpPath, "export xmp");
+    WriteExportFile(settings.exportXmpPath, "export xmp", text);
     WriteToStdout((", export xmp file: " + settings.exportXmpPath).c_str());
-    std::fwrite(text.data(), 1, text.size(), exportFile);
-    CloseExportFile();
 }
 
 void CMetadataJob::WriteXmpFromFile(const MetadataRef& metadata)

@@ -4,7 +4,38 @@
 
 #include <fstream>
 
+#include "platform/code_page.h"
+
 namespace metadex {
+
+namespace {
+
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A text string that every reader shows as the given characters: ASCII as
+// it is, anything else as UTF-16BE with its byte-order mark.
+RawValue TextString(const std::u16string& text)
+{
+    std::string bytes;
+    for (const char16_t c : text)
+        bytes.push_back(static_cast<char>(c));
+    if (IsAscii(bytes))
+        return RawValue{RawValue::String, bytes};
+    bytes = "\xFE\xFF";
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<char>(c >> 8));
+        bytes.push_back(static_cast<char>(c & 0xFF));
+    }
+    return RawValue{RawValue::String, bytes};
+}
+
+}  // namespace
 
 InfoMap CMetadataJob::ReadInfoMap()
 {
@@ -18,9 +49,11 @@ void CMetadataJob::WriteInfoObject(const InfoMap& merged)
 {
     std::string text = std::to_string(infoNum) + " " + std::to_string(infoGen) + " obj\n<<\n";
     for (const auto& [key, value] : merged) {
-        // Strings and names become hexadecimal strings; numbers, booleans
-        // and references keep their type.
-        const std::string token = value.kind == RawValue::Other ? value.bytes : HexStringToken(value.bytes);
+        // Strings become hexadecimal strings; names, numbers, booleans and
+        // references keep their type.
+        const std::string token = value.kind == RawValue::Other  ? value.bytes
+                                  : value.kind == RawValue::Name ? NameToken(value.bytes)
+                                                                 : HexStringToken(value.bytes);
         text += NameToken(key) + " " + token + "\n";
     }
     text += ">>\nendobj\n";
@@ -36,9 +69,10 @@ void CMetadataJob::WriteInfoFromProperties()
         {"Producer", &s.producer}, {"Created", &s.created},   {"ModDate", &s.modified},  {"Modified", &s.modified},
         {"Creator", &s.appliaction},
     };
+    // The properties hold UTF-8.
     for (const auto& [key, text] : mapping)
         if (!text->empty())
-            merged[key] = RawValue{RawValue::String, *text};
+            merged[key] = TextString(platform::Utf16FromUtf8(*text));
     WriteInfoObject(merged);
 }
 
@@ -57,7 +91,18 @@ void CMetadataJob::WriteInfoFromXml()
         const size_t h = g == std::string::npos ? g : line.find('<', g + 1);
         if (h == std::string::npos)
             continue;
-        merged[line.substr(f + 1, g - f - 1)] = RawValue{RawValue::String, line.substr(g + 1, h - g - 1)};
+        // The file is Windows-1252, as the export declares it.
+        const std::string value = line.substr(g + 1, h - g - 1);
+        const auto old = merged.find(line.substr(f + 1, g - f - 1));
+        if (old == merged.end()) {
+            merged.emplace(line.substr(f + 1, g - f - 1), TextString(platform::Utf16FromCp1252(value)));
+        } else if (old->second.kind == RawValue::Name) {
+            // A name (such as /Trapped /False) stays a name.
+            old->second.bytes = value;
+        } else if (value != ExportText(old->second)) {
+            // A value as the export wrote it keeps the entry as it stands.
+            old->second = TextString(platform::Utf16FromCp1252(value));
+        }
     }
     WriteInfoObject(merged);
 }

@@ -9,6 +9,7 @@
 
 namespace metadex {
 
+using pdfreader::metadata::CPdfDict;
 using pdfreader::metadata::CPdfObject;
 using pdfreader::metadata::ePdfXRefCompressed;
 using pdfreader::metadata::ePdfXRefFree;
@@ -45,18 +46,17 @@ CMetadataJob::CMetadataJob() = default;
 CMetadataJob::~CMetadataJob()
 {
     CloseFiles();
-    if (exportFile)
-        std::fclose(exportFile);
     reader.Close();
 }
 
+// An output not yet committed is dropped: a failed run leaves none.
 void CMetadataJob::CloseFiles()
 {
     if (inputFile)
         std::fclose(inputFile);
-    if (outputFile)
-        std::fclose(outputFile);
-    inputFile = outputFile = nullptr;
+    inputFile = nullptr;
+    output.Discard();
+    outputFile = nullptr;
 }
 
 void CMetadataJob::Run()
@@ -97,23 +97,32 @@ void CMetadataJob::OpenInputFile()
         throw CPdfException("Input file open error");
 }
 
+bool CMetadataJob::InUse(std::int32_t num) const
+{
+    return num > 0 && static_cast<size_t>(num) < entries->size() &&
+           (*entries)[static_cast<size_t>(num)].type != ePdfXRefFree;
+}
+
 std::string CMetadataJob::RawText(std::int32_t num)
 {
-    OpenInputFile();
-    const std::vector<unsigned char> text = ReadRawObjectText(inputFile, num, xref, *entries);
+    if (!InUse(num))
+        return std::string();
+    bool isObjectStream = false;
+    const std::vector<unsigned char> text = ObjectText(num, isObjectStream);
+    if (text.empty())
+        throw CPdfException(("Can't read object " + std::to_string(num)).c_str());
     return std::string(text.begin(), text.end());
 }
 
 void CMetadataJob::OpenOutputFile()
 {
-    // Opening the input itself for writing would empty it before it is read.
-    if (!SameFile(inputPath, outputPath))
-        outputFile = std::fopen(outputPath.c_str(), "wb");
-    if (!outputFile) {
+    // Writing over the input would lose it before it is read.
+    if (SameFile(inputPath, outputPath) || output.Open(outputPath) != 0) {
         CloseFiles();
         reader.Close();
         throw CPdfException("Output file create error");
     }
+    outputFile = output.File();
 }
 
 void CMetadataJob::Write(const void* bytes, size_t length)
@@ -143,6 +152,8 @@ void CMetadataJob::Rewrite(Rules rules)
         encryptionEntries = EncryptionEntries();
     }
     newEntries.assign(entries->size(), CPdfXRefEntry{0, 0, ePdfXRefFree});
+    copied.assign(entries->size(), Copied::No);
+    references.assign(entries->size(), {});
     OpenOutputFile();
     WriteToStdout((", output file: " + outputPath).c_str());
     CopyHeader();
@@ -151,14 +162,16 @@ void CMetadataJob::Rewrite(Rules rules)
     CopyObjects(rules, metadata);
     if (rules == Rules::Modify)
         WriteMissingObjects(metadata);
+    CheckReachableObjectsWritten();
 
     const std::int64_t xrefStart = OutputPosition();
     WriteXrefTable();
     WriteTrailer(xrefStart);
-    const bool flushed = std::fflush(outputFile) == 0;
+    outputFile = nullptr;
+    const int error = output.Commit();
     CloseFiles();
     reader.Close();
-    if (!flushed)
+    if (error)
         throw CPdfException("Output file write error");
 }
 
@@ -171,6 +184,8 @@ std::int32_t CMetadataJob::AddEntry()
 void CMetadataJob::MarkWritten(std::int32_t num, std::int32_t gen, std::int32_t offset)
 {
     newEntries[static_cast<size_t>(num)] = CPdfXRefEntry{offset, gen, ePdfXRefUncompressed};
+    if (static_cast<size_t>(num) < copied.size())
+        copied[static_cast<size_t>(num)] = Copied::Written;
 }
 
 void CMetadataJob::PlanMissingObjects(Rules rules, MetadataRef& metadata)
@@ -214,12 +229,54 @@ void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
             continue;
         bool isObjectStream = false;
         std::vector<unsigned char> text = ObjectText(i, isObjectStream);
-        if (text.empty() || isObjectStream)
+        if (text.empty())
             continue;
+        if (isObjectStream) {
+            copied[static_cast<size_t>(i)] = Copied::Dropped;
+            continue;
+        }
         CPdfXRefEntry& written = newEntries[static_cast<size_t>(i)];
         written.offset = OutputPosition();
-        written.type = WriteObject(rules, i, text, metadata) ? ePdfXRefUncompressed : ePdfXRefFree;
+        const bool kept = WriteObject(rules, i, text, metadata);
+        written.type = kept ? ePdfXRefUncompressed : ePdfXRefFree;
         written.gen = entry.type == ePdfXRefCompressed ? 0 : entry.gen;
+        copied[static_cast<size_t>(i)] = kept ? Copied::Written : Copied::Dropped;
+        // A replaced object's references are those of its old text: the
+        // new Info keeps the old entries' values.
+        if (kept)
+            references[static_cast<size_t>(i)] = ObjectReferences(std::string(text.begin(), text.end()));
+    }
+}
+
+void CMetadataJob::CheckReachableObjectsWritten()
+{
+    std::vector<bool> seen(entries->size(), false);
+    std::vector<std::pair<std::int32_t, std::int32_t>> pending = {{rootNum, rootGen}};
+    if (infoNum != 0 && (!settings.removeInfo || infoWritten))
+        pending.emplace_back(infoNum, infoGen);
+    if (const CPdfDict* trailer = xref->GetTrailer().GetDict(); trailer && !encryptionEntries.empty()) {
+        CPdfObject encrypt;
+        trailer->LookupNF("Encrypt", encrypt);
+        if (encrypt.IsRef())
+            pending.emplace_back(encrypt.GetRefNum(), encrypt.GetRefGen());
+    }
+    while (!pending.empty()) {
+        const auto [num, gen] = pending.back();
+        pending.pop_back();
+        // A reference the input resolves to nothing is null there too; an
+        // object added by the rewrite has no input entry.
+        if (!InUse(num) || seen[static_cast<size_t>(num)])
+            continue;
+        const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(num)];
+        if (gen != (entry.type == ePdfXRefCompressed ? 0 : entry.gen))
+            continue;
+        seen[static_cast<size_t>(num)] = true;
+        const Copied state = copied[static_cast<size_t>(num)];
+        if (state == Copied::No)
+            throw CPdfException(("Can't read object " + std::to_string(num)).c_str());
+        if (state == Copied::Written)
+            pending.insert(pending.end(), references[static_cast<size_t>(num)].begin(),
+                           references[static_cast<size_t>(num)].end());
     }
 }
 

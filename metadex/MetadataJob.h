@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "metadex/OutputFile.h"
 #include "metadex/RawDictionary.h"
 #include "reader/PdfReader.h"
 
@@ -27,6 +28,7 @@ struct MetadataSettings {
     bool removeXmp = false;
     std::string importXmlPath, importXmpPath, exportXmlPath, exportXmpPath;
     bool setInfo = false;
+    // The eight texts in UTF-8.
     std::string title, author, subject, keywords, producer, created, modified, appliaction;
 };
 
@@ -56,8 +58,14 @@ private:
 
     enum class Rules { Remove, Modify };
 
+    // What became of an input object in the rewrite.
+    enum class Copied : unsigned char { No, Written, Dropped };
+
     void Rewrite(Rules rules);
     void CopyObjects(Rules rules, const MetadataRef& metadata);
+    // Every object the output's trailer names or reaches must have been
+    // written (or dropped on purpose); throws for the first that was not.
+    void CheckReachableObjectsWritten();
     // Writes object i in place of its text; false when it is dropped.
     bool WriteObject(Rules rules, std::int32_t i, std::vector<unsigned char>& text, const MetadataRef& metadata);
     // Writes the info or metadata object the file lacks, and gives the
@@ -67,8 +75,11 @@ private:
     std::int32_t AddEntry();
     void MarkWritten(std::int32_t num, std::int32_t gen, std::int32_t offset);
     // An object's text; a stream's runs through the "endobj" after its
-    // Length, not the first "endobj" in its data.
+    // Length, not the first "endobj" in its data. Empty when the object
+    // cannot be read: no text, or a text that is another object's.
     std::vector<unsigned char> ObjectText(std::int32_t i, bool& isObjectStream);
+    // Whether object num is in use in the input.
+    bool InUse(std::int32_t num) const;
     bool IsEncrypted() const;
     // "/Encrypt" and "/ID" of the newest trailer, as they stand.
     std::string EncryptionEntries();
@@ -77,7 +88,8 @@ private:
     void WriteTrailer(std::int64_t xrefStart);
     MetadataRef FindMetadataRef();
     void OpenInputFile();
-    // The raw text of object num ("" when it has none).
+    // The raw text of object num ("" when it has none); throws when the
+    // object is in use but cannot be read.
     std::string RawText(std::int32_t num);
     void OpenOutputFile();
     std::int32_t OutputPosition();
@@ -94,24 +106,33 @@ private:
     // XMP metadata.
     void ExportXmp();
     void WriteXmpFromFile(const MetadataRef& metadata);
-    FILE* OpenExportFile(const std::string& path, const char* what);
-    void CloseExportFile();
+    // Writes an export file whole, or throws and leaves none.
+    void WriteExportFile(const std::string& path, const char* what, const std::string& contents);
 
     FILE* inputFile = nullptr;
+    // The rewritten file while it is written; it takes the output path only
+    // once it is complete.
+    COutputFile output;
     FILE* outputFile = nullptr;
-    FILE* exportFile = nullptr;
     std::int32_t infoNum = 0, infoGen = 0;
     std::int32_t rootNum = 0, rootGen = 0;
     const std::vector<CPdfXRefEntry>* entries = nullptr;
     CPdfFile reader;
     CPdfXRef* xref = nullptr;
     std::vector<CPdfXRefEntry> newEntries;
+    // By input object number: what the copy did, and the references of
+    // each written object's text.
+    std::vector<Copied> copied;
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> references;
     bool infoWritten = false;
     bool xmpWritten = false;
     // A metadata reference added to the catalog, or 0.
     std::int32_t addedMetadataNum = 0;
     std::string encryptionEntries;
 };
+
+// The text an Info value is exported as.
+std::string ExportText(const RawValue& value);
 
 // Whether two paths name one file (links and hard links included).
 bool SameFile(const std::string& a, const std::string& b);

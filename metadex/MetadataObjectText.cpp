@@ -51,13 +51,17 @@ std::vector<unsigned char> CMetadataJob::ObjectText(std::int32_t i, bool& isObje
     isObjectStream = false;
     std::vector<unsigned char> text = ReadRawObjectText(inputFile, i, xref, *entries);
     const std::string head(text.begin(), text.end());
+    const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(i)];
+    // An entry whose offset leads to another object's text (or none) does
+    // not give this object.
+    if (entry.type == ePdfXRefUncompressed && !HasObjectHeader(head, i, entry.gen))
+        return {};
     RawDictionary dict;
     if (text.empty() || !ParseRawDictionary(head, 0, dict))
         return text;
     const auto type = dict.entries.find("Type");
     isObjectStream = type != dict.entries.end() && type->second.kind == RawValue::Name && type->second.bytes == "ObjStm";
 
-    const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(i)];
     size_t dataStart = SkipWhite(head, dict.end);
     if (entry.type != ePdfXRefUncompressed || head.compare(dataStart, 6, "stream") != 0)
         return text;

@@ -13,8 +13,8 @@ using namespace win32;
 
 namespace {
 
-// The eight metadata texts keep the length the interface has always
-// allowed them.
+// The eight metadata texts keep the length (in characters) the interface
+// has always allowed them.
 constexpr size_t kMaxTextLength = 254;
 
 bool EndsWithTxt(const std::string& name)
@@ -144,9 +144,15 @@ HRESULT CMetadexCom::PutPath(std::string& field, BSTR value)
 HRESULT CMetadexCom::PutText(std::string& field, BSTR value)
 {
     try {
-        field = Cp1252FromBstr(value);
-        if (field.size() > kMaxTextLength)
-            field.resize(kMaxTextLength);
+        // Kept in UTF-8, so that every character reaches the file.
+        field = Utf8FromBstr(value);
+        size_t characters = 0, end = 0;
+        for (; end < field.size(); ++end) {
+            const bool startsCharacter = (static_cast<unsigned char>(field[end]) & 0xC0) != 0x80;
+            if (startsCharacter && ++characters > kMaxTextLength)
+                break;
+        }
+        field.resize(end);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

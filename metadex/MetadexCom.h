@@ -83,7 +83,7 @@ private:
     bool removeXmp = true;
     // Paths in UTF-8, of any length.
     std::string strExport, strExportXmp, strImport, strImportXmp;
-    // Windows-1252 texts of at most 254 bytes.
+    // UTF-8 texts of at most 254 characters.
     std::string title, author, subject, keywords, producer, created, modified, appliaction;
     std::string message;
 };

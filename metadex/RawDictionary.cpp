@@ -2,6 +2,7 @@
 
 #include "reader/PdfCharClass.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,45 @@ public:
     }
 
     bool At(const char* token) const { return m_text.compare(m_pos, std::strlen(token), token) == 0; }
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+
+    // The next token: a run of regular bytes, or one delimiter ("<<" and
+    // ">>" whole); strings and names are skipped and give "(" and "/".
+    std::string NextToken()
+    {
+        SkipWhite();
+        if (AtEnd())
+            return std::string();
+        const size_t start = m_pos;
+        RawValue ignored;
+        if (Byte(m_pos) == '(') {
+            Literal(ignored);
+            return "(";
+        }
+        if (Byte(m_pos) == '/') {
+            Name(ignored);
+            return "/";
+        }
+        if (At("<<") || At(">>")) {
+            m_pos += 2;
+            return m_text.substr(start, 2);
+        }
+        if (Byte(m_pos) == '<') {
+            Hex(ignored);
+            return "(";
+        }
+        if (!IsPdfRegular(Byte(m_pos))) {
+            ++m_pos;
+            return m_text.substr(start, 1);
+        }
+        Token();
+        return m_text.substr(start, m_pos - start);
+    }
+
+    static bool IsUnsigned(const std::string& token)
+    {
+        return !token.empty() && token.size() <= 10 && token.find_first_not_of("0123456789") == std::string::npos;
+    }
 
     bool Dictionary(RawDictionary& out, int depth)
     {
@@ -115,11 +155,6 @@ private:
     {
         while (m_pos < m_text.size() && IsPdfRegular(Byte(m_pos)))
             ++m_pos;
-    }
-
-    static bool IsUnsigned(const std::string& token)
-    {
-        return !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
     }
 
     // After a number: "gen R" makes it a reference.
@@ -238,6 +273,36 @@ bool ParseRawDictionary(const std::string& text, size_t start, RawDictionary& ou
     Scanner scanner(text, from);
     scanner.SkipWhite();
     return scanner.Dictionary(out, 0);
+}
+
+bool HasObjectHeader(const std::string& text, std::int32_t num, std::int32_t gen)
+{
+    Scanner scanner(text, 0);
+    return scanner.NextToken() == std::to_string(num) && scanner.NextToken() == std::to_string(gen) &&
+           scanner.NextToken() == "obj";
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> ObjectReferences(const std::string& text)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> references;
+    Scanner scanner(text, 0);
+    for (int i = 0; i < 3; ++i)
+        scanner.NextToken();
+    // The two tokens before the current one.
+    std::string first, second;
+    while (!scanner.AtEnd()) {
+        const std::string token = scanner.NextToken();
+        if (token == "stream" || token == "endobj")
+            break;
+        if (token == "R" && Scanner::IsUnsigned(first) && Scanner::IsUnsigned(second)) {
+            const long long num = std::stoll(first), gen = std::stoll(second);
+            if (num <= INT32_MAX && gen <= INT32_MAX)
+                references.emplace_back(static_cast<std::int32_t>(num), static_cast<std::int32_t>(gen));
+        }
+        first = second;
+        second = token;
+    }
+    return references;
 }
 
 std::string NameToken(const std::string& name)

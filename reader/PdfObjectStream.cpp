@@ -48,6 +48,22 @@ bool ReadHeader(CPdfXRef* xref, CPdfStream* stream, int32_t count, int32_t first
   return true;
 }
 
+// Where object num stands: at index, or, when the stream holds more than
+// 65536 objects, at index plus a multiple of 65536, since a cross-reference
+// stream's two-byte index field keeps only the low 16 bits of a larger
+// index. -1 when num stands at none of them.
+int64_t IndexOf(const std::vector<int32_t>& numbers, int32_t index, int32_t num) {
+  constexpr int64_t kIndexWrap = 65536;
+  const int64_t count = int64_t(numbers.size());
+  if (index < 0 || index >= count) return -1;
+  if (numbers[size_t(index)] == num) return index;
+  if (index >= kIndexWrap) return -1;
+  for (int64_t at = index + kIndexWrap; at < count; at += kIndexWrap) {
+    if (numbers[size_t(at)] == num) return at;
+  }
+  return -1;
+}
+
 }  // namespace
 
 CPdfObjectStream::CPdfObjectStream(CPdfXRef* xref, int32_t number) : m_number(number) {
@@ -84,11 +100,12 @@ CPdfObjectStream::CPdfObjectStream(CPdfXRef* xref, int32_t number) : m_number(nu
 }
 
 void CPdfObjectStream::GetObject(int32_t index, int32_t num, CPdfObject& out) const {
-  if (index < 0 || index >= GetCount() || m_objectNumbers[size_t(index)] != num) {
+  const int64_t at = IndexOf(m_objectNumbers, index, num);
+  if (at < 0) {
     out.InitNull();
     return;
   }
-  out.Copy(m_objects[size_t(index)]);
+  out.Copy(m_objects[size_t(at)]);
 }
 
 CPdfRawObjectStream::CPdfRawObjectStream(CPdfXRef* xref, int32_t number) : m_number(number) {
@@ -117,11 +134,11 @@ CPdfRawObjectStream::CPdfRawObjectStream(CPdfXRef* xref, int32_t number) : m_num
 const unsigned char* CPdfRawObjectStream::GetObjectBytes(int32_t index, int32_t num,
                                                         int64_t& length) const {
   length = 0;
-  if (index < 0 || index >= GetCount() || m_objectNumbers[size_t(index)] != num) return nullptr;
+  const int64_t at = IndexOf(m_objectNumbers, index, num);
+  if (at < 0) return nullptr;
   const int64_t dataLength = int64_t(m_data.size());
-  const int64_t begin = m_first + m_offsets[size_t(index)];
-  const int64_t end =
-      index + 1 < GetCount() ? m_first + m_offsets[size_t(index) + 1] : dataLength;
+  const int64_t begin = m_first + m_offsets[size_t(at)];
+  const int64_t end = at + 1 < GetCount() ? m_first + m_offsets[size_t(at) + 1] : dataLength;
   if (begin < 0 || end < begin || end > dataLength) return nullptr;
   length = end - begin;
   return m_data.data() + begin;

@@ -18,6 +18,7 @@ class CPdfObjectStream {
   int32_t GetNumber() const { return m_number; }
   int GetCount() const { return static_cast<int>(m_objects.size()); }
   // A copy of the object at index when it is object num; else ePdfNull.
+  // The index may have wrapped past 65535 (IndexOf).
   void GetObject(int32_t index, int32_t num, CPdfObject& out) const;
 
  private:
@@ -33,6 +34,7 @@ class CPdfRawObjectStream {
   int32_t GetNumber() const { return m_number; }
   int GetCount() const { return static_cast<int>(m_objectNumbers.size()); }
   // The bytes of the object at index when it is object num, or nullptr.
+  // The index may have wrapped past 65535 (IndexOf).
   const unsigned char* GetObjectBytes(int32_t index, int32_t num, int64_t& length) const;
 
  private:

@@ -3,14 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
+#include "app/core/pdf_name.h"
 #include "app/core/tallyleaf_core.h"
 #include "metadex/IMetadexCom.h"
 #include "platform/code_page.h"
 #include "platform/com_bstr.h"
 #include "platform/com_error.h"
 #include "platform/com_runtime.h"
+#include "reader/PdfReader.h"
 
 using namespace win32;
 
@@ -42,6 +45,27 @@ std::string ReadKeywordsFromXml(const std::string& name)
         return platform::Utf8FromUtf16(platform::Utf16FromCp1252(value));
     }
     return std::string();
+}
+
+// Whether the file's newest trailer names an encryption dictionary: its
+// document information is then enciphered and no keywords can be shown.
+bool IsEncryptedPdf(const std::string& path)
+{
+    using namespace pdfreader::mainprogram;
+    try {
+        CPdfFile file;
+        try {
+            file.Open(path.c_str());
+        } catch (const CPdfException& failure) {
+            return std::strcmp(failure.GetMessage(), "PDF file is encrypted") == 0;
+        }
+        CPdfObject encrypt;
+        if (const CPdfDict* trailer = file.GetXRef()->GetTrailer().GetDict())
+            trailer->LookupNF("Encrypt", encrypt);
+        return !encrypt.IsNull() && !encrypt.IsNone();
+    } catch (...) {
+        return false;
+    }
 }
 
 // A new empty file of this user's own for one export; "" when none can be
@@ -113,6 +137,9 @@ void CTallyleafCore::ReleaseMetadexObject()
 
 std::string CTallyleafCore::GetKeywords(const std::string& path)
 {
+    // The module takes a name ending in ".txt" as a list of files to do.
+    if (!IsPdfName(path) || IsEncryptedPdf(path))
+        return std::string();
     std::string keywords;
     const std::string exportFile = MakeExportFile();
     try {

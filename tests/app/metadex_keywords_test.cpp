@@ -83,3 +83,20 @@ TEST_F(MetadexKeywordsTest, AnUnregisteredServerShowsTheBoxAndCutsTheStartUpShor
     EXPECT_FALSE(std::filesystem::exists("setup.ini"));
     EXPECT_EQ(core.GetKeywords(files.Write("k.pdf", metadextest::SamplePdf())), "");
 }
+
+TEST_F(MetadexKeywordsTest, OnlyPdfFilesThatAreNotEncryptedAreAsked)
+{
+    const std::string pdf = files.Write("k.pdf", metadextest::SamplePdf("/Keywords (secret)"));
+    // A list of files for the module, named like one.
+    const std::string list = files.Write("list.txt", pdf + "\n");
+    const std::string encrypted = files / "enc.pdf";
+    ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "", "owner", "256", "--", pdf, encrypted}), 0);
+    CTallyleafCore core(ui);
+    ASSERT_TRUE(core.OnInitDialog());
+    core.m_optionsDlg.m_bKeywords = 1;
+    EXPECT_EQ(core.GetKeywords(pdf), "secret");
+    EXPECT_EQ(core.GetKeywords(list), "");
+    EXPECT_EQ(core.GetKeywords(encrypted), "");
+    core.RunExitPath();
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}

@@ -180,3 +180,38 @@ TEST(Xmp, ImportWritesTheFileAsTheMetadataStream)
     object.Put(&CMetadexCom::put_strImportXmp, folder / "missing.xmp");
     EXPECT_EQ(object.GetFile(folder / "in.pdf", folder / "x.pdf"), "Can't open xmp file");
 }
+
+TEST(InfoTexts, ReadersShowTheCharactersSetAndNamesStayNames)
+{
+    TempDir folder;
+    // Author is an Omega in UTF-16, which the export gives as "?".
+    const std::string in = folder.Write("in.pdf", SamplePdf("/Title (Old) /Trapped /False /Author <FEFF03A9>"));
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* trapped;
+    };
+    for (const Case& c : {Case{"properties", "Price \u20AC5 \u2013 \u03A9mega", "/Trapped /False"},
+                          Case{"XML import", "Caf\u00E9 \u20AC5", "/Trapped /True"}}) {
+        Object object;
+        if (std::string(c.name) == "properties") {
+            object.Put(&CMetadexCom::put_title, c.title);
+            object.Put(&CMetadexCom::put_keywords, "plain");
+        } else {
+            // Windows-1252, as the export writes it; the Author line is the
+            // export's own and leaves the entry as it was.
+            object.Put(&CMetadexCom::put_strImport,
+                       folder.Write("import.xml", kXmlHead + "\t<Title>Caf\xE9 \x80" "5</Title>\r\n"
+                                                             "\t<Trapped>True</Trapped>\r\n\t<Author>?</Author>\r\n"
+                                                             "\t<Keywords>plain</Keywords>\r\n</Metadex>\r\n"));
+        }
+        const std::string out = folder / "out.pdf";
+        ASSERT_EQ(object.GetFile(in, out), "") << c.name;
+        EXPECT_EQ(InfoField(out, "Title"), c.title) << c.name;
+        EXPECT_EQ(InfoField(out, "Author"), "\u03A9") << c.name;
+        const std::string info = InfoObject(out);
+        EXPECT_NE(info.find(c.trapped), std::string::npos) << c.name << info;
+        EXPECT_NE(info.find("/Keywords <706c61696e>"), std::string::npos) << c.name << info;  // ASCII as it is
+        EXPECT_EQ(RunProgram({"qpdf", "--check", out}), 0) << c.name;
+    }
+}

@@ -96,19 +96,22 @@ TEST(GetMetadexFile, PropertiesConvertAndPersistUntilSetAgain)
     object.PutText(&CMetadexCom::put_title, u"T\u20AC\u00FC\u6F22");
     object.PutText(&CMetadexCom::put_strExport, u"/tmp/\u00FC.xml");
     object.PutText(&CMetadexCom::put_keywords, std::u16string(300, u'k'));
+    object.PutText(&CMetadexCom::put_subject, std::u16string(300, u'\u03A9'));
     EXPECT_EQ(object->put_removeXmp(0), S_OK);
     EXPECT_EQ(object->put_removeInfo(-7), S_OK);
     s = object.Settings();
-    EXPECT_EQ(s.title, "T\x80\xFC?");              // Windows-1252, '?' for what it lacks
+    EXPECT_EQ(s.title, "T\u20AC\u00FC\u6F22");  // every character kept, in UTF-8
     EXPECT_EQ(s.exportXmlPath, "/tmp/\xC3\xBC.xml");  // paths in UTF-8
     EXPECT_TRUE(s.exportXml);
     EXPECT_EQ(s.keywords, std::string(254, 'k'));
+    EXPECT_EQ(s.subject.size(), 254u * 2);  // 254 characters
     EXPECT_TRUE(s.setInfo);
     EXPECT_FALSE(s.removeXmp);
     EXPECT_TRUE(s.removeInfo);
 
     object.PutText(&CMetadexCom::put_title, u"");
     object.PutText(&CMetadexCom::put_keywords, u"");
+    object.PutText(&CMetadexCom::put_subject, u"");
     EXPECT_FALSE(object.Settings().setInfo);
     object.PutText(&CMetadexCom::put_appliaction, u"app");
     EXPECT_TRUE(object.Settings().setInfo);

@@ -147,3 +147,66 @@ TEST(Rewrite, AnOutputThatNamesTheInputIsRefused)
     Object object;
     EXPECT_EQ(object.GetFile(in, folder / "no/such/folder.pdf"), "Output file create error");
 }
+
+namespace {
+
+// pdf with the table's entry of object num pointing at object other.
+std::string WithEntryOf(std::string pdf, int num, int other)
+{
+    const size_t line = pdf.find("\n0000000000 65535 f \n") + 1 + 20 * static_cast<size_t>(num);
+    char offset[11];
+    std::snprintf(offset, sizeof offset, "%010zu", pdf.find("\n" + std::to_string(other) + " 0 obj\n") + 1);
+    pdf.replace(line, 10, offset);
+    return pdf;
+}
+
+}  // namespace
+
+TEST(Rewrite, AnObjectTheFileNeedsThatCannotBeReadFailsTheRun)
+{
+    TempDir folder;
+    // Object 2 (the page tree) or 7 (the Info) listed at another object's
+    // place.
+    struct Case {
+        const char* name;
+        std::string pdf;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"page tree", WithEntryOf(SamplePdf(), 2, 3), "Can't read object 2"},
+        {"info", WithEntryOf(SamplePdf(), 7, 6), "Can't read object 7"},
+    };
+    for (const Case& c : cases) {
+        const std::string in = folder.Write("in.pdf", c.pdf);
+        const std::string out = folder.Write("out.pdf", "an older file");
+        Object object;
+        EXPECT_EQ(object.GetFile(in, out), c.result) << c.name;
+        EXPECT_EQ(TempDir::ReadFile(out), "an older file") << c.name;
+        EXPECT_EQ(TempDir::ReadFile(in), c.pdf) << c.name;
+        object.Put(&CMetadexCom::put_title, "t");
+        EXPECT_EQ(object.GetFile(in, folder / "new.pdf"), c.result) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder / "new.pdf")) << c.name;
+        // Nothing else is left in the folder either.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << c.name;
+    }
+
+    // Objects the output does without: the Info when it is removed, the
+    // XMP object (5) when it is, and one that nothing refers to. They are
+    // listed as free.
+    const std::string unused = WithEntryOf(
+        ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>", "(unused)"}), 3, 2);
+    struct Spare {
+        std::string name, pdf, absent;
+    };
+    for (const Spare& spare : {Spare{"info", WithEntryOf(SamplePdf(), 7, 6), "<< /Title"},
+                               Spare{"xmp", WithEntryOf(SamplePdf(), 5, 4), "/Metadata"},
+                               Spare{"unused", unused, "(unused)"}}) {
+        const std::string& name = spare.name;
+        Object remover;
+        remover->put_removeInfo(name == "info");
+        const std::string out = folder / "out.pdf";
+        EXPECT_EQ(remover.GetFile(folder.Write("in.pdf", spare.pdf), out), "") << name;
+        EXPECT_EQ(RunProgram({"qpdf", "--check", out}), 0) << name;
+        EXPECT_EQ(TempDir::ReadFile(out).find(spare.absent), std::string::npos) << name;
+    }
+}

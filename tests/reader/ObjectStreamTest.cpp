@@ -117,5 +117,40 @@ TEST(ReaderObjectStreams, CompressedObjectStream) {
   EXPECT_EQ(file.Raw(11), "<< /K [1 2] >>");
 }
 
+// A cross-reference stream whose index field is two bytes wide keeps only
+// the low 16 bits of an index past 65535.
+TEST(ReaderObjectStreams, IndexesPast65535AreFoundByTheirLow16Bits) {
+  constexpr int kCount = 65540;
+  std::vector<std::pair<int, std::string>> objects;
+  for (int k = 0; k < kCount; ++k) objects.emplace_back(10 + k, std::to_string(k));
+  XRefStreamSpec spec;
+  spec.objects = {{1, "<< /Type /Catalog >>"}, {5, ObjectStreamBody(objects)}};
+  // Object -> (stream, index as the table holds it, wrapped to 16 bits).
+  spec.compressed = {{11, {5, 1}},                  // index 1 itself
+                     {10 + 65537, {5, 65537}},      // stands at 65537
+                     {10 + 65538, {5, 5}},          // 5 and 65541 hold others
+                     {10 + kCount - 1, {5, kCount - 1}}};
+  TempDir dir;
+  const std::string path = dir.Write("wrapped.pdf", BuildXRefStreamPdf(spec));
+  testing::internal::CaptureStdout();
+  CPdfFile file;
+  file.Open(path.c_str());
+  testing::internal::GetCapturedStdout();
+  CPdfXRef* xref = file.GetXRef();
+  ASSERT_EQ(xref->GetEntries()[10 + 65537].gen, 1);
+
+  const std::pair<int, const char*> cases[] = {
+      {11, "int:1"}, {10 + 65537, "int:65537"}, {10 + 65538, "null"}, {10 + kCount - 1, "int:65539"}};
+  for (const auto& [num, fetched] : cases) {
+    CPdfObject obj;
+    xref->Fetch(num, 0, obj);
+    EXPECT_EQ(Describe(obj), fetched) << num;
+    int64_t length = 0;
+    const unsigned char* bytes = xref->GetRawObjectBytes(num, 0, length);
+    const std::string raw = bytes ? std::string(reinterpret_cast<const char*>(bytes), size_t(length)) : "none";
+    EXPECT_EQ(raw, std::string(fetched) == "null" ? "none" : std::string(fetched).substr(4) + "\n") << num;
+  }
+}
+
 }  // namespace
 }  // namespace readertest
