@@ -250,33 +250,47 @@ void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
 
 void CMetadataJob::CheckReachableObjectsWritten()
 {
-    std::vector<bool> seen(entries->size(), false);
-    std::vector<std::pair<std::int32_t, std::int32_t>> pending = {{rootNum, rootGen}};
+    struct Reference {
+        std::int32_t num, gen;
+        // The catalog and the encryption dictionary must be there; other
+        // references may lead to nothing, as they do in the input.
+        bool required;
+    };
+    std::vector<Reference> pending = {{rootNum, rootGen, true}};
     if (infoNum != 0 && (!settings.removeInfo || infoWritten))
-        pending.emplace_back(infoNum, infoGen);
+        pending.push_back({infoNum, infoGen, false});
     if (const CPdfDict* trailer = xref->GetTrailer().GetDict(); trailer && !encryptionEntries.empty()) {
         CPdfObject encrypt;
         trailer->LookupNF("Encrypt", encrypt);
         if (encrypt.IsRef())
-            pending.emplace_back(encrypt.GetRefNum(), encrypt.GetRefGen());
+            pending.push_back({encrypt.GetRefNum(), encrypt.GetRefGen(), true});
     }
+    std::vector<bool> seen(entries->size(), false);
     while (!pending.empty()) {
-        const auto [num, gen] = pending.back();
+        const Reference ref = pending.back();
         pending.pop_back();
-        // A reference the input resolves to nothing is null there too; an
-        // object added by the rewrite has no input entry.
-        if (!InUse(num) || seen[static_cast<size_t>(num)])
+        // Objects the rewrite adds have no input entry.
+        if (ref.num >= 0 && static_cast<size_t>(ref.num) >= entries->size() &&
+            static_cast<size_t>(ref.num) < newEntries.size())
             continue;
-        const CPdfXRefEntry& entry = (*entries)[static_cast<size_t>(num)];
-        if (gen != (entry.type == ePdfXRefCompressed ? 0 : entry.gen))
+        // A number past the table, or one no section lists, shows a table
+        // that lost objects.
+        if (ref.num < 0 || static_cast<size_t>(ref.num) >= entries->size())
+            throw CPdfException(("Can't read object " + std::to_string(ref.num)).c_str());
+        const size_t at = static_cast<size_t>(ref.num);
+        const CPdfXRefEntry& entry = (*entries)[at];
+        const bool sameGen = ref.gen == (entry.type == ePdfXRefCompressed ? 0 : entry.gen);
+        if (copied[at] != Copied::No && sameGen) {
+            if (!seen[at] && copied[at] == Copied::Written)
+                for (const auto& [num, gen] : references[at])
+                    pending.push_back({num, gen, false});
+            seen[at] = true;
             continue;
-        seen[static_cast<size_t>(num)] = true;
-        const Copied state = copied[static_cast<size_t>(num)];
-        if (state == Copied::No)
-            throw CPdfException(("Can't read object " + std::to_string(num)).c_str());
-        if (state == Copied::Written)
-            pending.insert(pending.end(), references[static_cast<size_t>(num)].begin(),
-                           references[static_cast<size_t>(num)].end());
+        }
+        // A free entry, or another generation, is null in the input too.
+        const bool nullInInput = entry.type == ePdfXRefFree ? entry.offset != -1 : !sameGen;
+        if (ref.required || !nullInInput)
+            throw CPdfException(("Can't read object " + std::to_string(ref.num)).c_str());
     }
 }
 

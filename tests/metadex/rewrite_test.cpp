@@ -160,13 +160,20 @@ std::string WithEntryOf(std::string pdf, int num, int other)
     return pdf;
 }
 
+// pdf with object num listed as free.
+std::string WithFreeEntry(std::string pdf, int num)
+{
+    pdf.replace(pdf.find("\n0000000000 65535 f \n") + 1 + 20 * static_cast<size_t>(num), 18, "0000000000 00001 f");
+    return pdf;
+}
+
 }  // namespace
 
 TEST(Rewrite, AnObjectTheFileNeedsThatCannotBeReadFailsTheRun)
 {
     TempDir folder;
     // Object 2 (the page tree) or 7 (the Info) listed at another object's
-    // place.
+    // place; a page tree past the end of the table.
     struct Case {
         const char* name;
         std::string pdf;
@@ -175,6 +182,7 @@ TEST(Rewrite, AnObjectTheFileNeedsThatCannotBeReadFailsTheRun)
     const std::vector<Case> cases = {
         {"page tree", WithEntryOf(SamplePdf(), 2, 3), "Can't read object 2"},
         {"info", WithEntryOf(SamplePdf(), 7, 6), "Can't read object 7"},
+        {"past the table", ClassicPdf({"<< /Type /Catalog /Pages 9 0 R >>"}), "Can't read object 9"},
     };
     for (const Case& c : cases) {
         const std::string in = folder.Write("in.pdf", c.pdf);
@@ -191,16 +199,19 @@ TEST(Rewrite, AnObjectTheFileNeedsThatCannotBeReadFailsTheRun)
     }
 
     // Objects the output does without: the Info when it is removed, the
-    // XMP object (5) when it is, and one that nothing refers to. They are
-    // listed as free.
-    const std::string unused = WithEntryOf(
-        ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>", "(unused)"}), 3, 2);
+    // XMP object (5) when it is, one that nothing refers to, and one the
+    // input lists as free. They are listed as free.
+    const auto withThird = [](const std::string& catalogEntries) {
+        return ClassicPdf({"<< /Type /Catalog /Pages 2 0 R " + catalogEntries + " >>",
+                           "<< /Type /Pages /Kids [] /Count 0 >>", "(unused)"});
+    };
     struct Spare {
         std::string name, pdf, absent;
     };
     for (const Spare& spare : {Spare{"info", WithEntryOf(SamplePdf(), 7, 6), "<< /Title"},
                                Spare{"xmp", WithEntryOf(SamplePdf(), 5, 4), "/Metadata"},
-                               Spare{"unused", unused, "(unused)"}}) {
+                               Spare{"unused", WithEntryOf(withThird(""), 3, 2), "(unused)"},
+                               Spare{"free", WithFreeEntry(withThird("/Outlines 3 0 R"), 3), "(unused)"}}) {
         const std::string& name = spare.name;
         Object remover;
         remover->put_removeInfo(name == "info");
