@@ -87,9 +87,14 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
 
 TEST_F(CommandLineTest, FileWordsBecomeRowsInWordOrder) {
     dir.Write("b.pdf", "12345");
-    Run({dir / "b.pdf", "\"" + dir / "my file.pdf\"", " ", dir / "missing.pdf", "\"-q\"", "-"});
-    EXPECT_EQ(Names(), (std::vector<std::string>{dir / "b.pdf", dir / "my file.pdf", "", dir / "missing.pdf", "-q"}));
+    dir.Write("quo\"te .pdf", "123");
+    // A word is the name as the shell passed it: quotes and blanks left in
+    // it belong to the name.
+    Run({dir / "b.pdf", dir / "quo\"te .pdf", " ", dir / "missing.pdf", "\"-q\"", "-"});
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{dir / "b.pdf", dir / "quo\"te .pdf", " ", dir / "missing.pdf", "\"-q\""}));
     EXPECT_EQ(core.List().GetItemText(0, COL_FILESIZE), "5");
+    EXPECT_EQ(core.List().GetItemText(1, COL_FILESIZE), "3");
     EXPECT_EQ(core.List().GetItemText(3, COL_FILESIZE), "0");  // a missing file is still a row
     EXPECT_FALSE(ui.ended);
     EXPECT_TRUE(ui.messages.empty());
