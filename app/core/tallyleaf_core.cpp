@@ -11,6 +11,7 @@ bool CTallyleafCore::OnInitDialog() {
     m_szColourSummaryName = "color_report.csv";
     if (!MakeMetadexObject()) return false;  // the failure was shown; no further start-up
     m_nDivisor = 0;
+    m_ui.SetUpListColumns();
 
     m_bExitWithWords = m_bExitWithNoTextPages = m_bExitWithPages = false;
     m_bExitWithColourPages = m_bExitWithGrayPages = false;

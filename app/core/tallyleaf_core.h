@@ -18,6 +18,10 @@ namespace metadex {
 class IMetadexCom;
 }
 
+// The exit status of a run whose start-up was cut short because the
+// metadata server could not be had (EX_UNAVAILABLE of sysexits.h).
+constexpr int kExitCouldNotStart = 69;
+
 class CProcessingDlg;
 class PDFDoc;
 class CScanDlg;

@@ -27,8 +27,11 @@ struct RunResult {
 };
 
 // Runs a program with an argument vector in a folder; withDisplay keeps
-// DISPLAY as the test has it, otherwise no display is named.
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay) {
+// DISPLAY as the test has it, otherwise no display is named. The registry
+// is the folder's own with the server registered, or, when freshRegistry
+// names one, that file as a new account has it (nothing registered).
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
+                     const std::string& freshRegistry = std::string()) {
     const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -41,8 +44,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
-        setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
-        if (RegisterMetadexForTests() != 0) _exit(125);
+        setenv("TALLYLEAF_REGISTRY", freshRegistry.empty() ? (folder + "/registry.reg").c_str() : freshRegistry.c_str(), 1);
+        if (freshRegistry.empty() && RegisterMetadexForTests() != 0) _exit(125);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -188,6 +191,52 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
     EXPECT_EQ(CrLfLines(TempDir::ReadFile(dir / "r.txt")).size(), 4u);
     // The exit path ran after the last word and kept the threshold.
     EXPECT_NE(TempDir::ReadFile(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, AFreshAccountRegistersTheServerOnItsFirstRunWithAndWithoutDisplay) {
+    // The last file's name holds a quote, as the shell passes 'quo"te.pdf'.
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"quo\"te.pdf", 3}});
+    const std::string library = fs::canonical(fs::path(TALLYLEAF_BINARY).parent_path() / "libmetadex.so");
+    for (bool display : {false, true}) {
+        if (display && !std::getenv("DISPLAY")) continue;
+        SCOPED_TRACE(display ? "with display" : "without display");
+        const std::string out = display ? "with" : "without";
+        fs::create_directory(dir / out);
+        // A missing file in an existing folder, and a folder not made yet.
+        const std::string registry = dir / (display ? "with/config/tallyleaf/registry.reg" : "without/registry.reg");
+        std::vector<std::string> args = {TALLYLEAF_BINARY};
+        args.insert(args.end(), pdfs.begin(), pdfs.end());
+        for (const std::string& word : {std::string("-h"), std::string("-P"), std::string("-p"),
+                                        "-C" + dir / (out + "/report.csv"), std::string("-q")})
+            args.push_back(word);
+
+        RunResult run = RunProgram(args, dir.Path(), display, registry);
+        EXPECT_EQ(run.exitStatus, 3) << run.errors;
+        EXPECT_EQ(run.errors.find("Class not registered"), std::string::npos) << run.errors;
+        std::vector<std::string> lines = CrLfLines(TempDir::ReadFile(dir / (out + "/report.csv")));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(CsvFields(lines[2])[0], pdfs[1]);
+        EXPECT_EQ(CsvFields(lines[2])[4], "3");
+        EXPECT_EQ(CsvFields(lines[2])[12], "OK");
+        const std::string registered = TempDir::ReadFile(registry);
+        EXPECT_NE(registered.find("{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" + library + "\""),
+                  std::string::npos)
+            << registered;
+    }
+}
+
+TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNamingIt) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    fs::create_directory(dir / "bin");
+    const std::string program = dir / "bin/tallyleaf";
+    fs::copy_file(TALLYLEAF_BINARY, program);
+    RunResult run = RunProgram({program, pdfs[0], "-h", "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false,
+                               dir / "fresh.reg");
+    EXPECT_EQ(run.exitStatus, 69);  // could not start
+    EXPECT_NE(run.errors.find("Class not registered"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("cannot load " + dir / "bin/libmetadex.so: No such file or directory"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "report.csv"));
 }
 
 }  // namespace
