@@ -15,9 +15,9 @@ void CTallyleafCore::ProcessCommandLine() {
         }
         // A file word is a path as the shell passed it: the shell already took
         // its quotes away, so a quote or blank left in it is part of the name.
-        if (word.find(".lst") != std::string::npos)
-            ReadListFile(word);
-        else if (word.find_first_of("*?") == std::string::npos)
+        if (word.find(".lst") != std::string::npos) {
+            if (!ReadListFile(word)) m_bCommandLineWordFailed = true;
+        } else if (word.find_first_of("*?") == std::string::npos)
             AddFileRow(word, 1);
         else
             AddWildcardFiles(word, 1);
@@ -31,12 +31,12 @@ void CTallyleafCore::RunOptionWord(const std::string& word) {
     case 'C':
         m_bCsvFromCommandLine = true;
         m_szCsvReportPath = value;
-        WriteCsvReport(m_szCsvReportPath);
+        if (!WriteCsvReport(m_szCsvReportPath)) m_bCommandLineWordFailed = true;
         break;
     case 'T':
         m_bTextFromCommandLine = true;
         m_szTextReportPath = value;
-        WriteTextReport(m_szTextReportPath);
+        if (!WriteTextReport(m_szTextReportPath)) m_bCommandLineWordFailed = true;
         break;
     case 'W': m_bExitWithWords = true; break;
     case 'N': m_bExitWithNoTextPages = true; break;

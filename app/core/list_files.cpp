@@ -10,13 +10,13 @@ const char kListExtension[] = "LST";
 
 void CTallyleafCore::UpdateTitle() { m_ui.SetTitle("Tallyleaf v4.01  [" + m_strListFile + "]"); }
 
-void CTallyleafCore::ReadListFile(const std::string& fileName) {
+bool CTallyleafCore::ReadListFile(const std::string& fileName) {
     m_strListFile = fileName;
     UpdateTitle();  // the name shows even when the file cannot be read
     std::vector<ListFileEntry> entries;
     if (!ReadListFileEntries(fileName, entries)) {
         m_ui.MessageBox(fileName, "Can't read list file.", MB_OK);
-        return;
+        return false;
     }
     LongOperation op(*this);
     for (const ListFileEntry& entry : entries) {
@@ -24,6 +24,7 @@ void CTallyleafCore::ReadListFile(const std::string& fileName) {
         AddFileRow(entry.path, entry.use ? 1 : 0);
     }
     m_ui.UpdateMainWindow();
+    return true;
 }
 
 void CTallyleafCore::AppendListFileChosen(bool clearFirst) {

@@ -6,7 +6,7 @@
 #include "platform/shell_open.h"
 #include "platform/user_interface.h"
 
-void WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
+bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
                  const ReportLayout& layout) {
     auto cantWrite = [&] { ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK); };
     auto agreed = [&](const char* question, const char* caption) {
@@ -16,7 +16,7 @@ void WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     CReportFile file;
     if (!file.Open(path)) {
         cantWrite();
-        return;
+        return false;
     }
     std::string bytes;
     if (agreed("Do you want to include a description header ?", layout.headerCaption)) bytes += layout.header();
@@ -27,11 +27,12 @@ void WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     // Success is reported only once the whole file is in place.
     if (!file.Commit(bytes)) {
         cantWrite();
-        return;
+        return false;
     }
-    if (quiet) return;
+    if (quiet) return true;
     ui.MessageBox("Done", "File Saved", MB_OK);
     if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) ShellOpen(path);
+    return true;
 }
 
 long long SaturatingAdd(long long a, long long b) {

@@ -47,7 +47,7 @@ void CTallyleafCore::RunExitPath() {
     m_optionsDlg.m_strDosScript = m_scriptDlg.m_strParFile;  // the last one used comes back next time
     if (m_bSettingsLoaded) m_optionsDlg.SaveSettings(m_ui);
     ReleaseMetadexObject();
-    EndDialog(m_nExitValue);
+    EndDialog(m_bCommandLineWordFailed ? kExitWordFailed : m_nExitValue);
 }
 
 void CTallyleafCore::EndWithoutExitPath(int result) {

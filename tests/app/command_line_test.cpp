@@ -151,4 +151,17 @@ TEST_F(CommandLineTest, QuitEndsTheRunWithTheExitValueAndLaterWordsAreIgnored) {
     EXPECT_FALSE(std::filesystem::exists(dir / "r.csv"));
 }
 
+TEST_F(CommandLineTest, AReportOrListFileThatFailsEndsTheRunWithItsOwnStatus) {
+    for (const std::string& word : {"-C" + dir / "no/such/r.csv", "-T" + dir / "no/such/r.txt", dir / "none.lst"}) {
+        SCOPED_TRACE(word);
+        ScriptedUserInterface failingUi;
+        CTallyleafCore failing{failingUi};
+        failing.m_nExitValue = 5;  // a count's value does not hide the failure
+        RunCommandLine(failing, {dir / "a.pdf", word, "-q"});
+        EXPECT_EQ(failingUi.messages.size(), 1u);
+        EXPECT_TRUE(failingUi.ended);
+        EXPECT_EQ(failingUi.endResult, kExitWordFailed);
+    }
+}
+
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
     MakePdfs({{"a.pdf", 1}});
     RunResult run =
         RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt", "-t5"}, dir.Path(), false);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 74);  // a report word failed: never a plain success
     EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
     EXPECT_EQ(CrLfLines(TempDir::ReadFile(dir / "r.txt")).size(), 4u);
     // The exit path ran after the last word and kept the threshold.
