@@ -183,7 +183,8 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
     MakePdfs({{"a.pdf", 1}});
     RunResult run =
         RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt", "-t5"}, dir.Path(), false);
-    EXPECT_EQ(run.exitStatus, 0);
+    // A report that could not be written fails the run.
+    EXPECT_EQ(run.exitStatus, 255);
     EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
     EXPECT_EQ(CrLfLines(TempDir::ReadFile(dir / "r.txt")).size(), 4u);
     // The exit path ran after the last word and kept the threshold.
