@@ -97,8 +97,11 @@ int WholeFileWriter::Open(const std::string& path)
 
 void WholeFileWriter::Write(std::string_view bytes)
 {
-    if (stream_ && !bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+    if (!stream_ || bytes.empty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size() && !writeError_)
+        writeError_ = errno ? errno : EIO;
 }
 
 long WholeFileWriter::Size() const
@@ -110,11 +113,11 @@ int WholeFileWriter::Commit(Durability durability)
 {
     if (!stream_)
         return EBADF;
-    int error = 0;
+    int error = writeError_;
     errno = 0;
-    if (std::fflush(stream_) != 0)
+    if (!error && std::fflush(stream_) != 0)
         error = errno ? errno : EIO;
-    // A failure of an earlier write leaves its mark on the stream.
+    // A failed write of formatted output leaves only its mark on the stream.
     if (!error && std::ferror(stream_))
         error = EIO;
     if (!error && !tempPath_.empty() && durability == Durability::Synced && fsync(fileno(stream_)) != 0)
@@ -133,6 +136,7 @@ int WholeFileWriter::Commit(Durability durability)
 
 void WholeFileWriter::Discard()
 {
+    writeError_ = 0;
     if (stream_) {
         std::fclose(stream_);
         stream_ = nullptr;

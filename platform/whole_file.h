@@ -51,6 +51,7 @@ public:
 
 private:
     std::FILE* stream_ = nullptr;
+    int writeError_ = 0;    // of the first Write that failed
     std::string path_;      // as given, for messages
     std::string tempPath_;  // empty when the target is written directly
     std::string target_;    // the file that gets the bytes, links followed

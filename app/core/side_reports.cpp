@@ -38,7 +38,8 @@ std::FILE* OpenSideReport(UserInterface& ui, platform::WholeFileWriter& writer, 
 void CloseSideReport(UserInterface& ui, std::FILE*& file, platform::WholeFileWriter& writer, bool removeWhenEmpty) {
     if (!file) return;
     file = nullptr;
-    if (removeWhenEmpty && writer.Size() == 0) {
+    // A write that failed may have left nothing behind; that is no empty report.
+    if (removeWhenEmpty && !writer.Failed() && writer.Size() == 0) {
         writer.Discard();
         std::remove(writer.Path().c_str());
         return;
