@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/whole_file.h"
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_text.h"
+#include "platform/whole_file.h"
 #include "platform/win32_errno.h"
 
 namespace win32::registry_detail {

@@ -103,7 +103,8 @@ bool ParseHexBytes(std::string_view list, std::string& out)
 {
     out.clear();
     // A comma at the end is a list cut short (the file ends inside it).
-    if (!list.empty() && list.find_last_not_of(' ') != std::string_view::npos && list[list.find_last_not_of(' ')] == ',')
+    const std::size_t last = list.find_last_not_of(' ');
+    if (last != std::string_view::npos && list[last] == ',')
         return false;
     std::size_t pos = 0;
     while (pos < list.size()) {
@@ -177,7 +178,8 @@ SectionKind SectionKey(std::string_view line, RegistryTree& tree, RegistryKeyNod
     if (line.size() < 3 || line.back() != ']')
         return SectionKind::Bad;
     const bool deletion = line[1] == '-';
-    const std::vector<std::string_view> parts = KeyPathLevels(line.substr(deletion ? 2 : 1, line.size() - (deletion ? 3 : 2)));
+    const std::size_t start = deletion ? 2 : 1;
+    const std::vector<std::string_view> parts = KeyPathLevels(line.substr(start, line.size() - start - 1));
     if (parts.empty())
         return SectionKind::Bad;
     std::vector<std::string_view> below(parts.begin() + 1, parts.end());

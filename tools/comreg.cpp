@@ -8,6 +8,7 @@
 
 #include "platform/com_error.h"
 #include "platform/com_runtime.h"
+#include "platform/registry.h"
 
 using namespace win32;
 
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     if (FAILED(result)) {
         std::fprintf(stderr, "comreg: %s in %s failed: %s (0x%08X)\n", entry, library,
                      _com_error(result).ErrorMessage(), static_cast<unsigned>(result));
+        const std::string problem = RegistryFileProblem();
+        if (!problem.empty())
+            std::fprintf(stderr, "comreg: %s\n", problem.c_str());
         return 1;
     }
     std::printf("%s in %s succeeded.\n", entry, library);

@@ -209,6 +209,16 @@ TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTh
     EXPECT_EQ(TempDir::ReadFile(full / "a.pdf_words_per_page_report.txt"), "1,99\r\n");
 }
 
+TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    fs::create_directory(dir / "environment.sh");  // beside the registry, and no file
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 255);
+    EXPECT_NE(run.errors.find("can't write " + (dir / "environment.sh")), std::string::npos) << run.errors;
+    // The registry got the values all the same.
+    EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
+}
+
 TEST_F(CommandLineProcessTest, DamagedRegistryStopsTheRunAndSaysWhere) {
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
     ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false).exitStatus, 0);
