@@ -64,6 +64,9 @@ int WholeFileWriter::Open(const std::string& path)
     const bool exists = stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return EISDIR;
+    // A file that could not be opened for writing is not replaced either.
+    if (exists && access(target_.c_str(), W_OK) != 0)
+        return errno;
     int fd = -1;
     if (exists && !S_ISREG(existing.st_mode)) {
         fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

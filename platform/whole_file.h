@@ -3,8 +3,9 @@
 // a temporary file in the same folder, which is flushed and renamed over the
 // old one only when every byte was written. Until then, and whenever a step
 // fails, the old file stays as it was. An existing file keeps its
-// permissions; a symbolic link is followed, not replaced; a target that is
-// not a regular file (a pipe, a terminal, a device) is written directly.
+// permissions, and one that may not be written is refused; a symbolic link
+// is followed, not replaced; a target that is not a regular file (a pipe, a
+// terminal, a device) is written directly.
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 // "setup.ini": one setting a line, CR LF line ends. A switch that is on is
 // its key alone; a text or number is its key, ";" and the value.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -107,10 +106,7 @@ int COptionsDlg::SaveSettings(UserInterface& ui) {
     AddLine(out, "KEYWORDS;" + std::to_string(m_bKeywords));
     AddSwitch(out, "COUNTCOLORPAGES", m_bCountColourPages);
 
-    // The file is replaced whole through a temporary file, which a
-    // read-only "setup.ini" must not allow.
-    bool readOnly = access(kSetupFile, F_OK) == 0 && access(kSetupFile, W_OK) != 0;
-    if (readOnly || platform::ReplaceFileContents(kSetupFile, out) != 0) {
+    if (platform::ReplaceFileContents(kSetupFile, out) != 0) {
         ui.MessageBox("Can't open setup.ini file for writing, permissions issue?.", "", MB_OK);
         return -2;
     }
