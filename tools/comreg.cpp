@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com_server_library.h"
+#include "platform/registry.h"
 
 using namespace win32;
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     std::string failure;
     if (FAILED(RegisterServerLibrary(path, unregister, failure))) {
         std::fprintf(stderr, "comreg: %s\n", failure.c_str());
+        const std::string problem = RegistryFileProblem();
+        if (!problem.empty())
+            std::fprintf(stderr, "comreg: %s\n", problem.c_str());
         return 1;
     }
     std::printf("%s in %s succeeded.\n", unregister ? "DllUnregisterServer" : "DllRegisterServer", argv[next]);

@@ -2,19 +2,23 @@
 
 #include <limits>
 
-#include "app/core/report_file.h"
+#include "app/core/write_failures.h"
 #include "platform/shell_open.h"
 #include "platform/user_interface.h"
+#include "platform/whole_file.h"
 
 bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
                  const ReportLayout& layout) {
-    auto cantWrite = [&] { ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK); };
+    auto cantWrite = [&] {
+        NoteWriteFailure();
+        ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK);
+    };
     auto agreed = [&](const char* question, const char* caption) {
         return quiet || ui.MessageBox(question, caption, MB_YESNO) == IDYES;
     };
 
-    CReportFile file;
-    if (!file.Open(path)) {
+    platform::WholeFileWriter file;
+    if (file.Open(path) != 0) {
         cantWrite();
         return false;
     }
@@ -25,7 +29,8 @@ bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     bytes += rows;
     if (agreed("Do you want to include page total count ?", layout.totalsCaption)) bytes += totals;
     // Success is reported only once the whole file is in place.
-    if (!file.Commit(bytes)) {
+    file.Write(bytes);
+    if (file.Commit() != 0) {
         cantWrite();
         return false;
     }

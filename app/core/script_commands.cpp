@@ -1,11 +1,11 @@
 // The script commands on all rows or the highlighted ones: a list file of
 // the user's choice, or "Tallyleaf.sh" run by the shell.
-#include <cstdio>
 #include <vector>
 
 #include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/spawn.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -42,31 +42,26 @@ void CTallyleafCore::RunScript(bool highlightedOnly) {
         if (!m_ui.ChooseSaveFile("Export to list file", "All Files *.*|*.*", "TXT", name) || name.empty()) return;
     }
 
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) {
+    // Written beside the old file and put in its place only when whole.
+    platform::WholeFileWriter file;
+    if (file.Open(name) != 0) {
         m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
         return;
     }
     ScriptExpander expander(m_scriptDlg.m_strScript, mode);
-    bool written = true;
-    auto write = [&](const std::string& bytes) {
-        if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    };
-    write(expander.FixedText(m_scriptDlg.m_strStart));
+    file.Write(expander.FixedText(m_scriptDlg.m_strStart));
     auto nextRow = [&](int row) {
         if (highlightedOnly) return m_fileList.GetNextHighlighted(row);
         return row + 1 < m_fileList.GetItemCount() ? row + 1 : -1;
     };
     std::string rowText;
-    for (int row = nextRow(-1); row >= 0 && written; row = nextRow(row)) {
+    for (int row = nextRow(-1); row >= 0 && !file.Failed(); row = nextRow(row)) {
         rowText.clear();
         expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
-        write(rowText);
+        file.Write(rowText);
     }
-    write(expander.FixedText(m_scriptDlg.m_strEnd));
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
+    file.Write(expander.FixedText(m_scriptDlg.m_strEnd));
+    if (file.Commit() != 0) {
         // A half-written script is never run, nor reported as saved.
         m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
         return;

@@ -21,9 +21,9 @@ class IMetadexCom;
 // The exit status of a run whose start-up was cut short because the
 // metadata server could not be had (EX_UNAVAILABLE of sysexits.h).
 constexpr int kExitCouldNotStart = 69;
-// The exit status of a run in which a report or list file of the command
-// line could not be written or read (EX_IOERR of sysexits.h): the run went
-// on, but did not do all that its words asked.
+// The exit status of a run of the command line in which a file could not be
+// written, or a list file read (EX_IOERR of sysexits.h): the run went on,
+// but did not do all that its words asked.
 constexpr int kExitWordFailed = 74;
 
 class CProcessingDlg;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/full_folder.h"
 #include "tests/support/registered_metadex.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,10 +29,11 @@ struct RunResult {
 
 // Runs a program with an argument vector in a folder; withDisplay keeps
 // DISPLAY as the test has it, otherwise no display is named. The registry
-// is the folder's own with the server registered, or, when freshRegistry
-// names one, that file as a new account has it (nothing registered).
+// is the folder's own with the server registered (unless the registry is to
+// stay as it is), or, when freshRegistry names one, that file as a new
+// account has it (nothing registered).
 RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
-                     const std::string& freshRegistry = std::string()) {
+                     const std::string& freshRegistry = std::string(), bool registerMetadex = true) {
     const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -45,7 +47,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
             unsetenv("WAYLAND_DISPLAY");
         }
         setenv("TALLYLEAF_REGISTRY", freshRegistry.empty() ? (folder + "/registry.reg").c_str() : freshRegistry.c_str(), 1);
-        if (freshRegistry.empty() && RegisterMetadexForTests() != 0) _exit(125);
+        if (freshRegistry.empty() && registerMetadex && RegisterMetadexForTests() != 0) _exit(125);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -237,6 +239,59 @@ TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNaming
     EXPECT_NE(run.errors.find("cannot load " + dir / "bin/libmetadex.so: No such file or directory"), std::string::npos)
         << run.errors;
     EXPECT_FALSE(fs::exists(dir / "report.csv"));
+}
+
+TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTheOldOnes) {
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    full.Write("notext_report.txt", "old summary\r\n");
+    full.Write("a.pdf_words_per_page_report.txt", "1,99\r\n");
+    full.Fill();
+    dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + full.Path() + "\r\n");
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_NE(run.errors.find("Unable to open file: " + (full / "notext_report.txt")), std::string::npos) << run.errors;
+    EXPECT_EQ(TempDir::ReadFile(full / "notext_report.txt"), "old summary\r\n");
+    EXPECT_EQ(TempDir::ReadFile(full / "a.pdf_words_per_page_report.txt"), "1,99\r\n");
+}
+
+TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    fs::create_directory(dir / "environment.sh");  // beside the registry, and no file
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_NE(run.errors.find("can't write " + (dir / "environment.sh")), std::string::npos) << run.errors;
+    // The registry got the values all the same.
+    EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, DamagedRegistryStopsTheRunAndSaysWhere) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false).exitStatus, 0);
+    const std::string path = dir / "registry.reg";
+    const std::string sound = TempDir::ReadFile(path);
+    const std::size_t inProgram = sound.find(".so\"");
+    ASSERT_NE(inProgram, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"one byte of the header flipped", "X" + sound.substr(1), "(line 1:"},
+        {"cut inside a value", sound.substr(0, inProgram), "(line "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::WriteFile(path, c.text);
+        RunResult run =
+            RunProgram({TALLYLEAF_BINARY, pdfs[0], "-p", "-Creport.csv", "-q"}, dir.Path(), false, std::string(), false);
+        EXPECT_EQ(run.exitStatus, 69);  // could not start
+        EXPECT_NE(run.errors.find("The registry file " + path), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(c.line), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(dir / "report.csv"));
+        EXPECT_EQ(TempDir::ReadFile(path), c.text);
+    }
 }
 
 }  // namespace
