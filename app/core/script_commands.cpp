@@ -1,7 +1,6 @@
 // The script commands on all rows or the highlighted ones: a list file of
 // the user's choice, or "Tallyleaf.sh" run by the shell.
 #include <cstdio>
-#include <vector>
 
 #include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
@@ -47,23 +46,27 @@ void CTallyleafCore::RunScript(bool highlightedOnly) {
         m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
         return;
     }
+    // The whole text first: a shell script's variables go before its start
+    // text, and a script that would not read a value as it stands is not
+    // written at all.
     ScriptExpander expander(m_scriptDlg.m_strScript, mode);
-    bool written = true;
-    auto write = [&](const std::string& bytes) {
-        if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    };
-    write(expander.FixedText(m_scriptDlg.m_strStart));
+    std::string body = expander.FixedText(m_scriptDlg.m_strStart);
     auto nextRow = [&](int row) {
         if (highlightedOnly) return m_fileList.GetNextHighlighted(row);
         return row + 1 < m_fileList.GetItemCount() ? row + 1 : -1;
     };
-    std::string rowText;
-    for (int row = nextRow(-1); row >= 0 && written; row = nextRow(row)) {
-        rowText.clear();
-        expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
-        write(rowText);
+    for (int row = nextRow(-1); row >= 0; row = nextRow(row))
+        expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), body);
+    body += expander.FixedText(m_scriptDlg.m_strEnd);
+    if (!expander.RefusedRow().empty()) {
+        std::fclose(file);
+        m_ui.MessageBox("The script was not run: the name " + expander.RefusedRow() +
+                            " would change the here-document it is written into.",
+                        "File Export Error", MB_OK);
+        return;
     }
-    write(expander.FixedText(m_scriptDlg.m_strEnd));
+    const std::string text = expander.Variables() + body;
+    bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written) {
