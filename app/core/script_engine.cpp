@@ -111,7 +111,10 @@ ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_m
                 }
             if (name == "[INTCOUNT]") token = Token{Token::IntCount, ""};
             if (name == "[INTCOUNTEND]") token = Token{Token::IntCountEnd, ""};
-            if (name == "[PAGECOUNT]") token = Token{Token::PageCount, ""};
+            if (name == "[PAGECOUNT]") {
+                token = Token{Token::PageCount, ""};
+                m_bPageLines = true;
+            }
             if (token || name == "[REVERSE]") {
                 endText();
                 if (token) m_tokens.push_back(*token);
@@ -181,9 +184,7 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) {
 
 void ScriptExpander::ExpandPass(const ScriptRowValues& row, long long intCount, long long intCountEnd,
                                std::string& out) {
-    bool pageLoop = false;
-    for (const Token& t : m_tokens) pageLoop = pageLoop || t.kind == Token::PageCount;
-    const int pages = pageLoop ? ReadLeadingInt(row.pages) : 1;
+    const int pages = m_bPageLines ? ReadLeadingInt(row.pages) : 1;
     for (int page = 1; page <= pages; ++page) {
         for (const Token& t : m_tokens) {
             switch (t.kind) {

@@ -59,6 +59,7 @@ private:
     std::vector<Token> m_tokens;
     bool m_bReverse = false;
     bool m_bPageLoop = false;  // [INTCOUNT]: a pass for each page of the row
+    bool m_bPageLines = false; // [PAGECOUNT]: a line for each page in every pass
     std::optional<int> m_stepUp, m_stepDown;
     std::vector<bool> m_usedPlaceholders;
     // Run mode: the shell's reading of the script so far, the row being
