@@ -87,9 +87,13 @@ void ShellQuotingLexer::Feed(const std::string& text) {
 }
 
 void ShellQuotingLexer::FeedChar(char c) {
+    // A backslash before a line end joins the lines, in an unquoted
+    // here-document too, before its delimiter is looked for.
+    const bool joinsLines = c == '\n' && (m_escaped || m_backquoteEscaped);
+    if (joinsLines && !m_line.empty()) m_line.pop_back();
     // A here-document's lines are read as they stand before anything else
     // looks at them.
-    if (c == '\n' && EndsHereDocument()) {
+    if (c == '\n' && !joinsLines && EndsHereDocument()) {
         m_line.clear();
         m_lineHasValue = false;
         return;
@@ -98,11 +102,11 @@ void ShellQuotingLexer::FeedChar(char c) {
         FeedBackquote(c);
     else
         Step(c);
-    if (c == '\n') {
+    if (c != '\n') {
+        m_line += c;
+    } else if (!joinsLines) {
         m_line.clear();
         m_lineHasValue = false;
-    } else {
-        m_line += c;
     }
 }
 

@@ -104,6 +104,8 @@ TEST_F(ScriptRunTest, EveryFormActsOnExactlyItsRowsName) {
         {"here-document, tabs stripped", "", "cat >> lines.txt <<-EOF\r\n\t\t[FILETITLE]\r\n\tEOF", "", Writes, title},
         {"here-document, tabs stripped, quoted", "", "cat >> lines.txt <<-'EOF'\r\n\t[FILETITLE]\r\n\tEOF", "", Writes,
          title},
+        {"line continued in a here-document", "", "cat >> lines.txt <<EOF\r\n[FILETITLE]\\\r\nEOF\r\n[FILETITLE]\r\nEOF", "",
+         Writes, [](const std::string&, const std::string& t) { return t + "EOF\n" + Title(t); }},
         {"here-document inside $(...)", "",
          "t=$(cat <<'EOF'\r\n[FILETITLE]\r\nEOF\r\n); printf '%s\\n' \"$t\" >> lines.txt", "", Writes, title},
         {"two here-documents on one line", "",
