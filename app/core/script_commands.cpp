@@ -61,7 +61,7 @@ void CTallyleafCore::RunScript(bool highlightedOnly) {
     if (!expander.RefusedRow().empty()) {
         std::fclose(file);
         m_ui.MessageBox("The script was not run: the name " + expander.RefusedRow() +
-                            " would change the here-document it is written into.",
+                            " cannot be put into it so that the shell reads it as it stands.",
                         "File Export Error", MB_OK);
         return;
     }

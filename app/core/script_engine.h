@@ -36,8 +36,9 @@ public:
     // text, where the shell always reads a new command.
     const std::string& Variables() const { return m_variables; }
     // Run mode: the path of the first row with a value that the script puts
-    // where the shell would not read it as it stands (it would end a quoted
-    // here-document early); empty when there is none.
+    // where the shell might not read it as it stands (it would end a quoted
+    // here-document early, or shells disagree on where a here-document
+    // starts); empty when there is none.
     const std::string& RefusedRow() const { return m_refusedRow; }
 
     static std::string FileTitleNoExt(const std::string& title);

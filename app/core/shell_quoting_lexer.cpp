@@ -31,14 +31,9 @@ bool KeepsCommandPosition(const std::string& word) {
 
 }  // namespace
 
-struct ShellQuotingLexer::HereDocument {
-    std::string delimiter;
-    bool quoted = false;     // nothing in the body is expanded
-    bool stripTabs = false;  // "<<-"
-};
-
 struct ShellQuotingLexer::Frame {
     int kind = kCommand;
+    int id = 0;
     // kCommand: the top level or a $(...)
     bool substitution = false;
     int parens = 0;
@@ -49,7 +44,6 @@ struct ShellQuotingLexer::Frame {
     bool commandPosition = true;
     bool afterSemicolon = false;
     std::vector<int> cases;
-    std::vector<HereDocument> pending;  // delimiters read, bodies still to come
     int redirect = kNoRedirect;
     HereDocument reading;
     bool wordSingle = false, wordDouble = false, wordEscaped = false;
@@ -79,6 +73,7 @@ void ShellQuotingLexer::Push(int kind) {
                           (outer.kind == kHereBody && !outer.document.quoted);
     m_frames.emplace_back();
     Top().kind = kind;
+    Top().id = ++m_lastFrameId;
     Top().paramInDouble = inDouble;
 }
 
@@ -243,6 +238,7 @@ void ShellQuotingLexer::StepCommand(char c) {
         if (c == '<') {
             f.redirect = kLessLess;
             f.reading = HereDocument();
+            f.reading.commandId = f.id;
             return;
         }
         break;
@@ -277,7 +273,12 @@ void ShellQuotingLexer::StepCommand(char c) {
         EndWord();
         f.wordStart = true;
         f.commandPosition = true;
-        if (!f.pending.empty()) StartNextHereDocument();
+        // Shells differ on where a body starts when its command is left
+        // before a line end, as in "cat <<E $(" and a new line: no value
+        // can be put in such a script safely.
+        for (const HereDocument& d : m_pending)
+            if (d.commandId != f.id) *m_spoiled = true;
+        if (!m_pending.empty()) StartNextHereDocument();
         return;
     case ' ':
     case '\t':
@@ -375,7 +376,7 @@ bool ShellQuotingLexer::StepDelimiterWord(char c) {
         return true;
     }
     if (!f.wordDouble && EndsWord(c)) {
-        f.pending.push_back(f.reading);
+        m_pending.push_back(f.reading);
         f.redirect = kNoRedirect;
         return false;
     }
@@ -408,9 +409,8 @@ void ShellQuotingLexer::EndWord() {
 }
 
 void ShellQuotingLexer::StartNextHereDocument() {
-    Frame& f = Top();
-    const HereDocument document = f.pending.front();
-    f.pending.erase(f.pending.begin());
+    const HereDocument document = m_pending.front();
+    m_pending.erase(m_pending.begin());
     Push(kHereBody);
     Top().document = document;
 }
@@ -435,7 +435,7 @@ bool ShellQuotingLexer::EndsHereDocument() {
     m_backquote.reset();
     m_escaped = false;
     m_dollar = 0;
-    if (!Top().pending.empty()) StartNextHereDocument();
+    if (!m_pending.empty()) StartNextHereDocument();
     return true;
 }
 

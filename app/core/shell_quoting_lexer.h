@@ -24,12 +24,19 @@ public:
     // where nothing is expanded.
     std::string Value(const std::string& variable, const std::string& value);
     // Set once a value was written where the shell would not take it as it
-    // stands: it ends a quoted here-document early, or loses tabs there.
+    // stands (it ends a quoted here-document early, or loses tabs there),
+    // or the script's here-documents are read differently by different
+    // shells.
     bool Spoiled() const { return *m_spoiled; }
 
 private:
     struct Frame;
-    struct HereDocument;
+    struct HereDocument {
+        std::string delimiter;
+        bool quoted = false;     // nothing in the body is expanded
+        bool stripTabs = false;  // "<<-"
+        int commandId = 0;       // the command that has it
+    };
 
     explicit ShellQuotingLexer(std::shared_ptr<bool> spoiled);
 
@@ -50,6 +57,9 @@ private:
     Frame& Top();
 
     std::vector<Frame> m_frames;
+    // Delimiters read whose bodies start after the next line end.
+    std::vector<HereDocument> m_pending;
+    int m_lastFrameId = 0;
     bool m_escaped = false;  // a backslash that acts on the next character
     int m_dollar = 0;        // 1 after "$", 2 after "$("
     std::string m_line;      // the current line as the shell reads it here

@@ -163,8 +163,9 @@ TEST_F(ScriptRunTest, EveryFormActsOnExactlyItsRowsName) {
 }
 
 // A name written as it stands into a quoted here-document could end it early
-// and have the rest of the name run: such a script is refused, not run.
-TEST_F(ScriptRunTest, ANameThatWouldEndAQuotedHereDocumentIsRefused) {
+// and have the rest of the name run; a name as a delimiter, or a body whose
+// start shells disagree on, is no safer: such a script is refused, not run.
+TEST_F(ScriptRunTest, ScriptsThatCannotHoldANameSafelyAreRefused) {
     struct Case {
         std::string name, script;
         bool refused;
@@ -173,6 +174,9 @@ TEST_F(ScriptRunTest, ANameThatWouldEndAQuotedHereDocumentIsRefused) {
         {"x\nE", "cat >> lines.txt <<'EOF'\r\n[FILETITLE]OF\r\nEOF", true},
         {"x\n\tEOF\ntouch pwned", "cat >> lines.txt <<-'EOF'\r\n[FILETITLE]\r\nEOF", true},
         {"x\n\ty", "cat >> lines.txt <<-'EOF'\r\n[FILETITLE]\r\nEOF", true},  // its tab would be lost
+        // Shells disagree on where this body starts.
+        {"plain.pdf", "cat <<'E' >> lines.txt; t=$(\r\n[FILETITLE]\r\nE\r\nprintf x)", true},
+        {"plain.pdf", "cat >> lines.txt <<[FILETITLE]\r\nx\r\n[FILETITLE]", true},  // the name as delimiter
         {"x\nEOF\ntouch pwned", "cat >> lines.txt <<EOF\r\n[FILETITLE]\r\nEOF", false},
         {"x\n\ty", "cat >> lines.txt <<-EOF\r\n[FILETITLE]\r\nEOF", false},
     };
@@ -187,7 +191,8 @@ TEST_F(ScriptRunTest, ANameThatWouldEndAQuotedHereDocumentIsRefused) {
         if (c.refused) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].text,
-                      "The script was not run: the name " + c.name + " would change the here-document it is written into.");
+                      "The script was not run: the name " + c.name +
+                          " cannot be put into it so that the shell reads it as it stands.");
             EXPECT_FALSE(fs::exists(folder / "lines.txt"));
         } else {
             EXPECT_TRUE(ui.messages.empty());
