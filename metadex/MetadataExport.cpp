@@ -66,7 +66,7 @@ std::string DropBlankLines(const std::string& data)
 // empty the file it reads.
 void CMetadataJob::WriteExportFile(const std::string& path, const char* what, const std::string& contents)
 {
-    COutputFile file;
+    platform::WholeFileWriter file;
     const int error = SameFile(inputPath, path) ? EACCES : file.Open(path);
     if (error) {
         std::string message = OpenErrorText(what, path, error);
@@ -74,8 +74,8 @@ void CMetadataJob::WriteExportFile(const std::string& path, const char* what, co
             message.resize(255);
         throw CPdfException(message.c_str());
     }
-    const bool written = contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file.File()) == contents.size();
-    if (!written || file.Commit() != 0)
+    file.Write(contents);
+    if (file.Commit() != 0)
         throw CPdfException("Export file write error");
 }
 

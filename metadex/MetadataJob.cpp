@@ -122,7 +122,7 @@ void CMetadataJob::OpenOutputFile()
         reader.Close();
         throw CPdfException("Output file create error");
     }
-    outputFile = output.File();
+    outputFile = output.Stream();
 }
 
 void CMetadataJob::Write(const void* bytes, size_t length)

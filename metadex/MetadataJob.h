@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "metadex/OutputFile.h"
 #include "metadex/RawDictionary.h"
+#include "platform/whole_file.h"
 #include "reader/PdfReader.h"
 
 namespace metadex {
@@ -112,7 +112,7 @@ private:
     FILE* inputFile = nullptr;
     // The rewritten file while it is written; it takes the output path only
     // once it is complete.
-    COutputFile output;
+    platform::WholeFileWriter output;
     FILE* outputFile = nullptr;
     std::int32_t infoNum = 0, infoGen = 0;
     std::int32_t rootNum = 0, rootGen = 0;
