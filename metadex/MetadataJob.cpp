@@ -162,7 +162,7 @@ void CMetadataJob::Rewrite(Rules rules)
     CopyObjects(rules, metadata);
     if (rules == Rules::Modify)
         WriteMissingObjects(metadata);
-    CheckReachableObjectsWritten();
+    CheckReachableObjectsWritten(metadata);
 
     const std::int64_t xrefStart = OutputPosition();
     WriteXrefTable();
@@ -194,6 +194,7 @@ void CMetadataJob::PlanMissingObjects(Rules rules, MetadataRef& metadata)
         return;
     if ((settings.setInfo || settings.importXml) && infoNum == 0) {
         infoNum = AddEntry();
+        infoAdded = true;
         infoGen = 0;
     }
     if (settings.importXmp && metadata.num == 0) {
@@ -235,20 +236,23 @@ void CMetadataJob::CopyObjects(Rules rules, const MetadataRef& metadata)
             copied[static_cast<size_t>(i)] = Copied::Dropped;
             continue;
         }
+        // The references of the input's text: a replaced Info keeps the
+        // old entries' values, and those the rewrite adds lead to objects
+        // it writes itself.
+        std::vector<std::pair<std::int32_t, std::int32_t>> textReferences =
+            ObjectReferences(std::string(text.begin(), text.end()));
         CPdfXRefEntry& written = newEntries[static_cast<size_t>(i)];
         written.offset = OutputPosition();
         const bool kept = WriteObject(rules, i, text, metadata);
         written.type = kept ? ePdfXRefUncompressed : ePdfXRefFree;
         written.gen = entry.type == ePdfXRefCompressed ? 0 : entry.gen;
         copied[static_cast<size_t>(i)] = kept ? Copied::Written : Copied::Dropped;
-        // A replaced object's references are those of its old text: the
-        // new Info keeps the old entries' values.
         if (kept)
-            references[static_cast<size_t>(i)] = ObjectReferences(std::string(text.begin(), text.end()));
+            references[static_cast<size_t>(i)] = std::move(textReferences);
     }
 }
 
-void CMetadataJob::CheckReachableObjectsWritten()
+void CMetadataJob::CheckReachableObjectsWritten(const MetadataRef& metadata)
 {
     struct Reference {
         std::int32_t num, gen;
@@ -257,7 +261,7 @@ void CMetadataJob::CheckReachableObjectsWritten()
         bool required;
     };
     std::vector<Reference> pending = {{rootNum, rootGen, true}};
-    if (infoNum != 0 && (!settings.removeInfo || infoWritten))
+    if (infoNum != 0 && (!settings.removeInfo || infoWritten) && !infoAdded)
         pending.push_back({infoNum, infoGen, false});
     if (const CPdfDict* trailer = xref->GetTrailer().GetDict(); trailer && !encryptionEntries.empty()) {
         CPdfObject encrypt;
@@ -269,14 +273,13 @@ void CMetadataJob::CheckReachableObjectsWritten()
     while (!pending.empty()) {
         const Reference ref = pending.back();
         pending.pop_back();
-        // Objects the rewrite adds have no input entry.
-        if (ref.num >= 0 && static_cast<size_t>(ref.num) >= entries->size() &&
-            static_cast<size_t>(ref.num) < newEntries.size())
-            continue;
         // A number past the table, or one no section lists, shows a table
         // that lost objects.
         if (ref.num < 0 || static_cast<size_t>(ref.num) >= entries->size())
             throw CPdfException(("Can't read object " + std::to_string(ref.num)).c_str());
+        // Objects the rewrite drops need no reading.
+        if ((ref.num == metadata.num && settings.removeXmp) || (ref.num == infoNum && settings.removeInfo && !infoWritten))
+            continue;
         const size_t at = static_cast<size_t>(ref.num);
         const CPdfXRefEntry& entry = (*entries)[at];
         const bool sameGen = ref.gen == (entry.type == ePdfXRefCompressed ? 0 : entry.gen);

@@ -65,7 +65,7 @@ private:
     void CopyObjects(Rules rules, const MetadataRef& metadata);
     // Every object the output's trailer names or reaches must have been
     // written (or dropped on purpose); throws for the first that was not.
-    void CheckReachableObjectsWritten();
+    void CheckReachableObjectsWritten(const MetadataRef& metadata);
     // Writes object i in place of its text; false when it is dropped.
     bool WriteObject(Rules rules, std::int32_t i, std::vector<unsigned char>& text, const MetadataRef& metadata);
     // Writes the info or metadata object the file lacks, and gives the
@@ -125,6 +125,8 @@ private:
     std::vector<Copied> copied;
     std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> references;
     bool infoWritten = false;
+    // An Info the file lacked, numbered past the input's table.
+    bool infoAdded = false;
     bool xmpWritten = false;
     // A metadata reference added to the catalog, or 0.
     std::int32_t addedMetadataNum = 0;

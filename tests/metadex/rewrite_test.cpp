@@ -182,7 +182,8 @@ TEST(Rewrite, AnObjectTheFileNeedsThatCannotBeReadFailsTheRun)
     const std::vector<Case> cases = {
         {"page tree", WithEntryOf(SamplePdf(), 2, 3), "Can't read object 2"},
         {"info", WithEntryOf(SamplePdf(), 7, 6), "Can't read object 7"},
-        {"past the table", ClassicPdf({"<< /Type /Catalog /Pages 9 0 R >>"}), "Can't read object 9"},
+        // The number an added Info would take.
+        {"past the table", ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>"}), "Can't read object 2"},
     };
     for (const Case& c : cases) {
         const std::string in = folder.Write("in.pdf", c.pdf);
