@@ -119,9 +119,9 @@ TEST(RealFiles, ObjectsTheFileNeedsAreReadOrTheRunFails)
     ASSERT_EQ(object.GetFile(wrapped, out), "");
     EXPECT_EQ(QpdfCheck(out), 0);
     // Its Info (kept in the object stream) is merged, not lost.
-    const std::string info = Output({"pdfinfo", out});
+    const std::string info = Output({"pdfinfo", "-isodates", out});
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
-    EXPECT_NE(info.find("Creator:         Firefox Nightly 142.0a1"), std::string::npos) << info;
+    EXPECT_NE(info.find("CreationDate:    2025-07-21T21:09:33+02"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Price \u20AC5"), std::string::npos) << info;
 
     const std::string selfRef =
