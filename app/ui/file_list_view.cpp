@@ -1,5 +1,6 @@
 #include "app/ui/file_list_view.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ui/wx_text.h"
@@ -8,12 +9,18 @@ CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& mo
                              const wxSize& size)
     : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxLC_HRULES | wxLC_VRULES),
       m_model(model) {
+    // A column starts at least as wide as its header, in this desktop's font.
     for (int c = 0; c < COLUMN_COUNT; ++c)
-        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT, kFileListColumns[c].width);
+        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT,
+                     std::max(kFileListColumns[c].width, HeaderWidth(kFileListColumns[c].header)));
     SetItemCount(m_model.GetItemCount());
     m_model.AddListener(this);
     Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListView::OnSelectionEvent, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileListView::OnSelectionEvent, this);
+}
+
+int CFileListView::HeaderWidth(const wxString& header) const {
+    return GetTextExtent(header).x + 4 * GetCharWidth();
 }
 
 CFileListView::~CFileListView() { m_model.RemoveListener(this); }

@@ -10,6 +10,9 @@ public:
     CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& model, const wxPoint& pos, const wxSize& size);
     ~CFileListView() override;
 
+    // The width a column needs to show its header whole.
+    int HeaderWidth(const wxString& header) const;
+
     // Copies the control's selection into the model's highlight states.
     void SyncSelectionToModel();
 

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/tooltip.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -52,20 +53,14 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     SetTitle(ToWx(tpl->caption));
     m_panel = new wxPanel(this);
 
-    // Every control but the list comes from the template; the list is the
-    // model's view and is placed where the template puts it.
-    res::DialogTemplate withoutList = *tpl;
-    res::ControlTemplate listTpl{};
-    for (auto it = withoutList.controls.begin(); it != withoutList.controls.end(); ++it)
-        if (it->id == ids::IDC_FILE_LIST) {
-            listTpl = *it;
-            withoutList.controls.erase(it);
-            break;
-        }
-    m_controls = DialogBuilder::Build(m_panel, withoutList);
-    wxRect r = DialogBuilder::ToPixels(m_panel, listTpl.x, listTpl.y, listTpl.cx, listTpl.cy);
-    m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
-    m_controls[ids::IDC_FILE_LIST] = m_fileList;
+    // The list is the model's view, placed where the template puts it.
+    m_builder = std::make_unique<DialogBuilder>(
+        m_panel, *tpl, [this, &core](const res::ControlTemplate& c, const wxRect& r) -> wxWindow* {
+            if (c.id != ids::IDC_FILE_LIST) return nullptr;
+            m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
+            return m_fileList;
+        });
+    m_controls = m_builder->Controls();
     m_itemsEdit = dynamic_cast<wxTextCtrl*>(Control(ids::IDC_ITEMS_EDIT));
     m_pagesEdit = dynamic_cast<wxTextCtrl*>(Control(ids::IDC_PAGES_EDIT));
     if (m_pagesEdit) m_pagesEdit->SetToolTip("Total Pages");
@@ -84,7 +79,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
 
     BuildMenus();
     BuildAccelerators();
-    SetClientSize(m_panel->GetSize().x, m_panel->GetSize().y);
+    FitToDesktop();
     SetDropTarget(new DropTarget(core));
 
     Bind(wxEVT_MENU, &CTallyleafDlg::OnMenu, this);
@@ -97,6 +92,8 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     Bind(wxEVT_CLOSE_WINDOW, &CTallyleafDlg::OnCloseWindow, this);
     Bind(wxEVT_CHAR_HOOK, &CTallyleafDlg::OnCharHook, this);
     Bind(wxEVT_HELP, &CTallyleafDlg::OnHelpKey, this);
+    Bind(wxEVT_MENU_OPEN, &CTallyleafDlg::OnMenuOpen, this);
+    Bind(wxEVT_MENU_CLOSE, &CTallyleafDlg::OnMenuClose, this);
     UpdateData();
 }
 
@@ -175,7 +172,26 @@ void CTallyleafDlg::OnCloseWindow(wxCloseEvent& event) {
     if (!m_core.HasEnded()) event.Veto();  // ends once the operation under way has stopped
 }
 
+void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {
+    ++m_nMenusShowing;
+    event.Skip();
+}
+
+void CTallyleafDlg::OnMenuClose(wxMenuEvent& event) {
+    // Keys queued while the menu went away still belong to it.
+    CallAfter([this] {
+        if (m_nMenusShowing > 0) --m_nMenusShowing;
+    });
+    event.Skip();
+}
+
 void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
+    // A menu takes its own Enter and Esc: the toolkit passes them through
+    // the window while a menu opened with the mouse shows.
+    if (m_nMenusShowing > 0) {
+        event.Skip();
+        return;
+    }
     // Enter and Esc end the window with 1 and 2 and skip the exit path, as
     // a dialog without a default button always did.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
@@ -210,35 +226,71 @@ void CTallyleafDlg::OnSize(wxSizeEvent& event) {
     LayoutControls();
 }
 
-void CTallyleafDlg::LayoutControls() {
-    if (!m_panel) return;
-    // Offsets are from the window's outer size, as the layout was drawn.
-    wxSize outer = GetSize();
-    int W = outer.x, H = outer.y;
-    struct Place {
-        int id, x, y, w, h;
-    };
-    const Place places[] = {
-        {ids::IDC_FILE_LIST, 0, 25, W - 8, H - 123},
-        {ids::IDC_WEBSITE_LINK, 7, H - 67, 170, H - 59},
-        {ids::IDC_COUNT_BUTTON, W / 2 - 50, H - 83, 120, 25},
-        {ids::IDC_CLOSE_BUTTON, W - 80, H - 83, 70, 25},
-        {ids::IDC_ITEMS_EDIT, 45, H - 88, 50, 25},
-        {ids::IDC_ITEMS_LABEL, 10, H - 88, 35, 25},
-        {ids::IDC_PAGES_EDIT, 145, H - 88, 50, 25},
-        {ids::IDC_PAGES_LABEL, 110, H - 88, 35, 25},
-    };
-    for (const Place& p : places) {
-        wxWindow* w = Control(p.id);
+void CTallyleafDlg::FitToDesktop() {
+    m_builder->Fit();
+    m_fitted.clear();
+    const res::DialogTemplate& tpl = m_builder->Template();
+    const res::ControlTemplate* listTpl = nullptr;
+    for (const res::ControlTemplate& c : tpl.controls)
+        if (c.id == ids::IDC_FILE_LIST) listTpl = &c;
+    // Below the list: the bottom row, which follows the window's bottom; a
+    // control at the right edge follows it, one centred stays centred.
+    for (std::size_t i = 0; i < tpl.controls.size(); ++i) {
+        wxWindow* w = m_builder->InTemplateOrder()[i];
         if (!w) continue;
-        // This desktop's fonts may be wider than the layout's; never cut a
-        // caption short.
-        int width = p.id == ids::IDC_FILE_LIST ? p.w : std::max(p.w, w->GetBestSize().x);
-        w->SetSize(p.x, p.y, std::max(width, 0), std::max(p.h, 0));
+        const res::ControlTemplate& c = tpl.controls[i];
+        Fitted f{w, w->GetRect(), Anchor::Stays, false};
+        if (w == m_fileList) {
+            f.anchor = Anchor::Stretches;
+        } else if (listTpl && c.y >= listTpl->y + listTpl->cy) {
+            f.followsBottom = true;
+            int offCentre = 2 * c.x + c.cx - tpl.cx;  // twice the distance, in dialog units
+            if (tpl.cx - (c.x + c.cx) <= 4)
+                f.anchor = Anchor::FollowsRight;
+            else if (std::abs(offCentre) <= 4)
+                f.anchor = Anchor::Centred;
+        }
+        m_fitted.push_back(f);
     }
-    // The link's height grows with the window in the layout table; keep it to
-    // one line so it does not cover the buttons.
-    if (wxWindow* link = Control(ids::IDC_WEBSITE_LINK)) link->SetSize(wxSize(170, link->GetBestSize().y));
+    m_baseClient = m_builder->ClientSize();
+
+    // The least size: the list keeps a few rows, and no two controls meet.
+    int listRows = m_fileList ? m_fileList->GetCharHeight() * 6 : 0;
+    int shrinkY = m_fileList ? std::max(0, m_fileList->GetSize().y - listRows) : 0;
+    int shrinkX = 0;
+    while (shrinkX < m_baseClient.x && PlacesFit(-(shrinkX + 1), 0)) ++shrinkX;
+    SetMinClientSize(wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY));
+    SetClientSize(m_baseClient);
+}
+
+wxRect CTallyleafDlg::PlaceFor(const Fitted& f, int dx, int dy) const {
+    wxRect r = f.base;
+    switch (f.anchor) {
+    case Anchor::Stretches: r.width += dx; r.height += dy; break;
+    case Anchor::FollowsRight: r.x += dx; break;
+    case Anchor::Centred: r.x += dx / 2; break;
+    case Anchor::Stays: break;
+    }
+    if (f.followsBottom) r.y += dy;
+    return r;
+}
+
+bool CTallyleafDlg::PlacesFit(int dx, int dy) const {
+    wxRect client(0, 0, m_baseClient.x + dx, m_baseClient.y + dy);
+    for (std::size_t i = 0; i < m_fitted.size(); ++i) {
+        wxRect a = PlaceFor(m_fitted[i], dx, dy);
+        if (a.width <= 0 || a.height <= 0 || !client.Contains(a)) return false;
+        for (std::size_t j = i + 1; j < m_fitted.size(); ++j)
+            if (!m_fitted[i].base.Intersects(m_fitted[j].base) && a.Intersects(PlaceFor(m_fitted[j], dx, dy))) return false;
+    }
+    return true;
+}
+
+void CTallyleafDlg::LayoutControls() {
+    if (!m_panel || m_fitted.empty()) return;
+    wxSize client = GetClientSize();  // the panel follows it after this handler
+    int dx = client.x - m_baseClient.x, dy = client.y - m_baseClient.y;
+    for (const Fitted& f : m_fitted) f.window->SetSize(PlaceFor(f, dx, dy));
     Refresh();
 }
 

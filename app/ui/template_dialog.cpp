@@ -32,7 +32,9 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
       m_resources(resources),
       m_logic(logic),
       m_onCommand(std::move(onCommand)) {
-    m_controls = DialogBuilder::Build(this, tpl);
+    m_builder = std::make_unique<DialogBuilder>(this, tpl);
+    m_builder->Fit();
+    m_controls = m_builder->Controls();
     Bind(wxEVT_BUTTON, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_RADIOBUTTON, &CTemplateDialog::OnButton, this);
@@ -41,12 +43,13 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
     Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &CTemplateDialog::OnText, this);
     Bind(wxEVT_CHAR_HOOK, &CTemplateDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CTemplateDialog::OnCloseWindow, this);
-    CentreOnParent();
     if (m_logic) {
         m_bInitialising = true;
         m_logic->OnInitDialog(*this);
         m_bInitialising = false;
+        m_builder->Fit();  // the logic may have put texts of its own in
     }
+    CentreOnParent();
 }
 
 int CTemplateDialog::RunModal() { return ShowModal(); }
