@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/tooltip.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -36,12 +37,32 @@ private:
     CTallyleafCore& m_core;
 };
 
-// Menu texts keep their key hints for the eye only: a hint after a tab
-// without a modifier ("\ta") must not turn a plain letter into a shortcut.
-res::MenuItem WithoutPlainKeyHints(res::MenuItem item) {
+// The menus name their keys as the accelerator table has them ("Move
+// Up\ta" is Ctrl+A), in the form this desktop shows; a hint that names no
+// accelerator is dropped rather than bound as a plain letter.
+std::string AcceleratorText(const std::string& hint) {
+    unsigned key = hint.size() == 1 ? static_cast<unsigned>(std::toupper(static_cast<unsigned char>(hint[0])))
+                   : hint == "DELETE" ? 0x2Eu
+                                      : 0u;
+    const res::AcceleratorTable* table = TallyleafResources().FindAccelerators(ids::IDR_ACCELERATORS);
+    for (const res::Accelerator& a : table->entries) {
+        if (a.key != key) continue;
+        std::string text;
+        if (a.modifiers & res::kCtrl) text += "Ctrl+";
+        if (a.modifiers & res::kAlt) text += "Alt+";
+        if (a.modifiers & res::kShift) text += "Shift+";
+        return text + (key == 0x2E ? std::string("Del") : std::string(1, static_cast<char>(key)));
+    }
+    return {};
+}
+
+res::MenuItem WithRealAccelerators(res::MenuItem item) {
     size_t tab = item.text.find('\t');
-    if (tab != std::string::npos) item.text = item.text.substr(0, tab) + "   (" + item.text.substr(tab + 1) + ")";
-    for (res::MenuItem& child : item.children) child = WithoutPlainKeyHints(child);
+    if (tab != std::string::npos) {
+        std::string accel = AcceleratorText(item.text.substr(tab + 1));
+        item.text = item.text.substr(0, tab) + (accel.empty() ? "" : "\t" + accel);
+    }
+    for (res::MenuItem& child : item.children) child = WithRealAccelerators(child);
     return item;
 }
 
@@ -105,7 +126,7 @@ wxWindow* CTallyleafDlg::Control(int id) const {
 void CTallyleafDlg::BuildMenus() {
     const res::ResourceSet& resources = TallyleafResources();
     res::MenuTemplate menu = *resources.FindMenu(ids::IDR_MAIN_MENU);
-    for (res::MenuItem& popup : menu.items) popup = WithoutPlainKeyHints(popup);
+    for (res::MenuItem& popup : menu.items) popup = WithRealAccelerators(popup);
     // Windows kept "About" in the system menu; here it closes the Help menu.
     res::MenuItem& help = menu.items.back();
     help.children.push_back(res::MenuItem{});
@@ -148,7 +169,7 @@ void CTallyleafDlg::OnListRightClick(wxListEvent&) {
     m_fileList->SyncSelectionToModel();
     if (m_core.List().GetHighlightedCount() == 0) return;  // no menu without a highlighted row
     const res::MenuTemplate* menu = TallyleafResources().FindMenu(ids::IDR_LIST_MENU);
-    res::MenuItem popupItem = WithoutPlainKeyHints(menu->items.front());
+    res::MenuItem popupItem = WithRealAccelerators(menu->items.front());
     std::unique_ptr<wxMenu> popup(BuildPopupMenu(popupItem));
     int chosen = GetPopupMenuSelectionFromUser(*popup);
     if (chosen != wxID_NONE && !m_core.IsBusy()) m_core.OnListRClick(CommandFromWxMenuId(chosen));
@@ -200,6 +221,11 @@ void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
     }
     if (event.GetKeyCode() == WXK_ESCAPE) {
         m_core.EndWithoutExitPath(2);
+        return;
+    }
+    // GTK sends no help request for F1; it opens the help as the Help menu does.
+    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) {
+        m_core.OnHelpInfo();
         return;
     }
     event.Skip();

@@ -58,4 +58,6 @@ private:
     std::map<int, wxWindow*> m_controls;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
     bool m_bInitialising = false;
+    int m_nDefaultButton = 0;
+    bool m_bHasSystemMenu = false;
 };

@@ -6,7 +6,14 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/core/tallyleaf_core.h"
+#include "app/ui/file_list_view.h"
+#include "app/ui/menu_builder.h"
+#include "platform/shell_open.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
@@ -66,4 +73,58 @@ TEST_F(MainWindowKeys, EscapeInAMenuOpenedWithTheMouseOnlyClosesTheMenu) {
     Press(WXK_ESCAPE);
     EXPECT_TRUE(core.HasEnded());
     EXPECT_EQ(core.DialogResult(), 2);
+}
+
+TEST_F(MainWindowKeys, F1OpensTheHelpAsTheHelpMenuDoes) {
+    std::vector<std::string> opened;
+    ShellOpener previous = SetShellOpener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    Press(WXK_F1);
+    window->RunCommand(ids::ID_HTML_HELP);
+    SetShellOpener(previous);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Tallyleaf.chm", "Tallyleaf.chm"}));
+    EXPECT_FALSE(core.HasEnded());
+}
+
+TEST_F(MainWindowKeys, MenusShowTheKeysThatReallyRunTheirCommands) {
+    wxMenuBar* bar = window->GetMenuBar();
+    struct Case {
+        int command;
+        int flags;
+        int key;
+    };
+    for (const Case& c : {Case{ids::ID_MOVE_UP_MENU, wxACCEL_CTRL, 'A'}, Case{ids::ID_MOVE_DOWN_MENU, wxACCEL_CTRL, 'Z'},
+                          Case{ids::ID_DELETE_HIGHLIGHTED, wxACCEL_NORMAL, WXK_DELETE}}) {
+        wxMenuItem* item = bar->FindItem(WxMenuId(c.command));
+        ASSERT_NE(item, nullptr);
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_TRUE(accel) << item->GetItemLabel();
+        EXPECT_EQ(accel->GetFlags(), c.flags) << item->GetItemLabel();
+        EXPECT_EQ(accel->GetKeyCode(), c.key) << item->GetItemLabel();
+    }
+    // The key runs the command once: Ctrl+Z moves the highlighted first row
+    // down by one.
+    core.AddFileRow("/nonexistent/a.pdf", 1);
+    core.AddFileRow("/nonexistent/b.pdf", 1);
+    core.AddFileRow("/nonexistent/c.pdf", 1);
+    core.List().SetHighlighted(0, true);
+    window->ListView()->SetFocus();
+    Settle();
+    sim.Char('z', wxMOD_CONTROL);
+    Settle();
+    EXPECT_EQ(core.List().GetItemText(1, COL_FILENAME), "/nonexistent/a.pdf");
+}
+
+TEST_F(MainWindowKeys, ProcessingWindowHasNoCloseBoxAndACloseRequestStops) {
+    std::vector<int> commands;
+    auto processing = ui.CreateModeless(ids::IDD_PROCESSING, [&](int id) { commands.push_back(id); });
+    wxWindow* shown = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != window && w->IsShown()) shown = w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->HasFlag(wxCLOSE_BOX));
+    shown->Close();
+    EXPECT_EQ(commands, std::vector<int>{ids::IDC_PROCESSING_STOP});
 }
