@@ -17,6 +17,36 @@ CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& mo
     m_model.AddListener(this);
     Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListView::OnSelectionEvent, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileListView::OnSelectionEvent, this);
+
+    // The rows scroll inside a child of their own, below a header window.
+    // A wheel or touchpad scrolls the rows without telling the header, so
+    // the header is brought in step whenever the rows' place changed.
+    m_rows = GetTargetWindow();
+    for (wxWindow* child : GetChildren())
+        if (child != m_rows) m_header = child;
+    if (m_rows) {
+        m_rows->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            event.Skip();
+            CallAfter(&CFileListView::KeepHeaderInStep);
+        });
+        m_rows->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            event.Skip();
+            CallAfter(&CFileListView::KeepHeaderInStep);
+        });
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            KeepHeaderInStep();
+        });
+    }
+}
+
+void CFileListView::KeepHeaderInStep() {
+    if (!m_rows || !m_header) return;
+    int x = GetViewStart().x;
+    if (x == m_headerShownAt) return;
+    m_headerShownAt = x;
+    m_header->Refresh();
+    m_header->Update();
 }
 
 int CFileListView::HeaderWidth(const wxString& header) const {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/ui/dialog_builder.h"
@@ -113,6 +114,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     Bind(wxEVT_CLOSE_WINDOW, &CTallyleafDlg::OnCloseWindow, this);
     Bind(wxEVT_CHAR_HOOK, &CTallyleafDlg::OnCharHook, this);
     Bind(wxEVT_HELP, &CTallyleafDlg::OnHelpKey, this);
+    Bind(wxEVT_UPDATE_UI, &CTallyleafDlg::OnUpdateCommand, this);
     Bind(wxEVT_MENU_OPEN, &CTallyleafDlg::OnMenuOpen, this);
     Bind(wxEVT_MENU_CLOSE, &CTallyleafDlg::OnMenuClose, this);
     UpdateData();
@@ -191,6 +193,29 @@ void CTallyleafDlg::OnCloseWindow(wxCloseEvent& event) {
     }
     m_core.OnClose();
     if (!m_core.HasEnded()) event.Veto();  // ends once the operation under way has stopped
+}
+
+// Collects the commands of a menu and its sub-menus.
+static void AddCommands(const res::MenuItem& item, std::set<int>& commands) {
+    if (item.id != 0) commands.insert(item.id);
+    for (const res::MenuItem& child : item.children) AddCommands(child, commands);
+}
+
+void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
+    // Commands, buttons and the check box that a running operation would
+    // refuse are shown disabled while it runs.
+    static const std::set<int> commands = [] {
+        std::set<int> ids{ids::IDC_COUNT_BUTTON, ids::IDC_CLOSE_BUTTON, ids::IDC_SUBFOLDERS, ids::ID_SYSCOMMAND_ABOUT};
+        for (int menu : {ids::IDR_MAIN_MENU, ids::IDR_LIST_MENU})
+            for (const res::MenuItem& popup : TallyleafResources().FindMenu(menu)->items) AddCommands(popup, ids);
+        return ids;
+    }();
+    int command = CommandFromWxMenuId(event.GetId());
+    if (!commands.count(command)) {
+        event.Skip();
+        return;
+    }
+    event.Enable(!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command));
 }
 
 void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {

@@ -65,6 +65,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnHelpKey(wxHelpEvent& event);
 
