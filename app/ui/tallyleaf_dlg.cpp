@@ -339,7 +339,10 @@ bool CTallyleafDlg::PlacesFit(int dx, int dy) const {
 
 void CTallyleafDlg::LayoutControls() {
     if (!m_panel || m_fitted.empty()) return;
-    wxSize client = GetClientSize();  // the panel follows it after this handler
+    // The panel follows the client area after this handler; the window
+    // manager may pass through sizes below the least one on the way.
+    wxSize client = GetClientSize();
+    client.IncTo(GetMinClientSize());
     int dx = client.x - m_baseClient.x, dy = client.y - m_baseClient.y;
     for (const Fitted& f : m_fitted) f.window->SetSize(PlaceFor(f, dx, dy));
     Refresh();
