@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -73,6 +74,31 @@ TEST_F(MainWindowKeys, EscapeInAMenuOpenedWithTheMouseOnlyClosesTheMenu) {
     Press(WXK_ESCAPE);
     EXPECT_TRUE(core.HasEnded());
     EXPECT_EQ(core.DialogResult(), 2);
+}
+
+TEST_F(MainWindowKeys, EscapeInTheListsPopUpMenuOnlyClosesTheMenu) {
+    core.AddFileRow("/nonexistent/a.pdf", 1);
+    core.List().SetHighlighted(0, true);
+    Settle();
+    CFileListView* list = window->ListView();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    wxPoint at = list->RowsWindow()->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
+    sim.MouseMove(at);
+    Settle(100);
+    // The menu runs its own loop; Esc is pressed from inside it.
+    bool menuShowed = false;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        menuShowed = true;
+        event.Skip();
+    });
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sim.Char(WXK_ESCAPE); });
+    escape.StartOnce(700);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Settle(1500);
+    EXPECT_TRUE(menuShowed);
+    EXPECT_FALSE(core.HasEnded());
 }
 
 TEST_F(MainWindowKeys, F1OpensTheHelpAsTheHelpMenuDoes) {
