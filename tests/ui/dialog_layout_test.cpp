@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
+#include <wx/utils.h>
 
 #include <vector>
 
@@ -33,8 +34,15 @@ struct MainWindow : ::testing::Test {
     std::vector<wxWindow*> InTemplateOrder() const { return window->TemplateControls(); }
     static const res::DialogTemplate& Template() { return *TallyleafResources().FindDialog(ids::IDD_TALLYLEAF_DIALOG); }
 
-    void ResizeTo(const wxSize& client) {
+    // Asks for a size and waits until the window has taken it (or what its
+    // least size allows).
+    void ResizeTo(wxSize client) {
+        client.IncTo(window->GetMinClientSize());
         window->SetClientSize(client);
+        for (int i = 0; i < 200 && window->GetClientSize() != client; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
         window->LayoutControls();
         wxTheApp->Yield(true);
     }

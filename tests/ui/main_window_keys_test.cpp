@@ -38,8 +38,14 @@ struct MainWindowKeys : ::testing::Test {
     CTallyleafDlg* window = new CTallyleafDlg(core);
     wxUIActionSimulator sim;
 
+    bool menuOpened = false;
+
     MainWindowKeys() {
         ui.SetMainWindow(window);
+        window->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            menuOpened = true;
+            event.Skip();
+        });
         window->Show();
         window->Raise();
         Settle();
@@ -49,13 +55,15 @@ struct MainWindowKeys : ::testing::Test {
         Settle(100);
     }
 
-    // Clicks the title of the menu bar's first menu.
-    void OpenFileMenuWithTheMouse() {
+    // Clicks the title of the menu bar's first menu; true once it shows.
+    bool OpenFileMenuWithTheMouse() {
+        menuOpened = false;
         wxRect bar = window->GetMenuBar()->GetScreenRect();
         sim.MouseMove(bar.x + 15, bar.y + bar.height / 2);
         Settle(100);
         sim.MouseClick();
         Settle();
+        return menuOpened;
     }
 
     void Press(int key) {
@@ -67,7 +75,7 @@ struct MainWindowKeys : ::testing::Test {
 }  // namespace
 
 TEST_F(MainWindowKeys, EscapeInAMenuOpenedWithTheMouseOnlyClosesTheMenu) {
-    OpenFileMenuWithTheMouse();
+    ASSERT_TRUE(OpenFileMenuWithTheMouse());
     Press(WXK_ESCAPE);
     ASSERT_FALSE(core.HasEnded());
     // With the menu gone, Esc on the window itself still ends it with 2.
@@ -87,17 +95,12 @@ TEST_F(MainWindowKeys, EscapeInTheListsPopUpMenuOnlyClosesTheMenu) {
     sim.MouseMove(at);
     Settle(100);
     // The menu runs its own loop; Esc is pressed from inside it.
-    bool menuShowed = false;
-    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-        menuShowed = true;
-        event.Skip();
-    });
     wxTimer escape;
     escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { sim.Char(WXK_ESCAPE); });
     escape.StartOnce(700);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     Settle(1500);
-    EXPECT_TRUE(menuShowed);
+    EXPECT_TRUE(menuOpened);
     EXPECT_FALSE(core.HasEnded());
 }
 
