@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include "app/ui/message_box.h"
 #include "app/ui/wx_text.h"
 #include "updater/new_version_dlg.h"
 #include "updater/updater_dlg.h"
@@ -39,8 +40,7 @@ int CUpdaterWindow::Run(CUpdaterDlg& check)
 void CUpdaterWindow::MessageBox(const std::string& text, MessageIcon icon)
 {
     long style = wxOK | (icon == MessageIcon::Stop ? wxICON_ERROR : wxICON_EXCLAMATION);
-    wxMessageDialog box(nullptr, ToWx(text), "Updater", style);
-    box.ShowModal();
+    ShowMessageBox(nullptr, ToWx(text), "Updater", style);
 }
 
 int CUpdaterWindow::RunNewVersionDlg(const std::string& text, const std::string& question)

@@ -1,11 +1,18 @@
 #include "app/core/folder_chooser.h"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/user_interface.h"
 #include "resources/tallyleaf_ids.h"
 
 namespace {
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
 
 std::string FolderMessage(const std::string& path, const char* tail) {
     return "The folder:\n\n" + path + "\n\n" + tail;
@@ -23,7 +30,11 @@ public:
     void OnInitDialog(DialogControls& dlg) override {
         if (!m_chooser.m_strCaption.empty()) dlg.SetCaption(m_chooser.m_strCaption);
         dlg.SetItemText(ids::IDC_FOLDER_PROMPT, m_chooser.m_strPrompt);
-        dlg.SetItemText(ids::IDC_FOLDER_TREE, m_chooser.m_strInitialFolder);
+        // No folder yet: the chooser starts in the current folder rather than
+        // at the top of the disk.
+        std::string initial = m_chooser.m_strInitialFolder;
+        if (initial.empty()) initial = CurrentFolder();
+        dlg.SetItemText(ids::IDC_FOLDER_TREE, initial);
         OnTreeSelection(dlg);
     }
 

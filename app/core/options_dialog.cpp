@@ -139,7 +139,7 @@ private:
     void BrowseReader(DialogControls& dlg) {
         // Starts among the installed programs; any file may be chosen.
         std::string path = "/usr/bin/";
-        if (!m_ui.ChooseOpenFile("Open Acrobat Reader EXE File", "All Files *.*|*.*", "", path)) return;
+        if (!m_ui.ChooseOpenFile("Open Acrobat Reader Program File", "All Files *.*|*.*", "", path)) return;
         if (HoldsLineBreak(path)) return RefuseLineBreak();
         m_options.m_strAcrobatPath = path;
         PutMembers(dlg);

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 
+#include <wx/dcscreen.h>
+
 #include "app/ui/link_label_ctrl.h"
+#include "app/ui/template_layout.h"
 #include "app/ui/wx_text.h"
 #include "resources/embedded_images.h"
 
@@ -45,92 +48,176 @@ wxRect DialogBuilder::ToPixels(wxWindow* parent, int x, int y, int cx, int cy) {
     return wxRect(pos, size);
 }
 
-std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::DialogTemplate& tpl) {
+namespace {
+
+wxWindow* CreateControl(wxWindow* parent, const res::ControlTemplate& c, const wxRect& r) {
     using res::ControlKind;
-    std::map<int, wxWindow*> controls;
-    parent->SetClientSize(parent->ConvertDialogToPixels(wxSize(tpl.cx, tpl.cy)));
-    for (const res::ControlTemplate& c : tpl.controls) {
+    wxWindowID id = c.id > 0 ? c.id : wxID_ANY;
+    wxString text = ToWx(c.text);
+    long border = (c.flags & res::kBorder) ? wxBORDER_SUNKEN : 0;
+    switch (c.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* b = new wxButton(parent, id, text, r.GetPosition(), r.GetSize());
+        if (c.kind == ControlKind::DefPushButton) b->SetDefault();
+        return b;
+    }
+    case ControlKind::Edit: {
+        long style = border;
+        if (c.flags & res::kReadOnly) style |= wxTE_READONLY;
+        if (c.flags & res::kMultiLine) style |= wxTE_MULTILINE;
+        if (c.flags & res::kWantReturn) style |= wxTE_PROCESS_ENTER;
+        if (c.flags & res::kPassword) style |= wxTE_PASSWORD;
+        if (c.flags & res::kHScroll) style |= wxHSCROLL;
+        if (c.flags & res::kRight) style |= wxTE_RIGHT;
+        if (c.flags & res::kCentre) style |= wxTE_CENTRE;
+        auto* t = new wxTextCtrl(parent, id, text, r.GetPosition(), r.GetSize(), style);
+        if ((c.flags & res::kNumber) && !(c.flags & res::kReadOnly)) t->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+        return t;
+    }
+    case ControlKind::Link:
+        return new CLinkLabelCtrl(parent, id, text, r.GetPosition(), r.GetSize());
+    case ControlKind::Static: {
+        long style = (c.flags & res::kCentre) ? wxALIGN_CENTRE_HORIZONTAL : (c.flags & res::kRight) ? wxALIGN_RIGHT : 0;
+        return new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
+    }
+    case ControlKind::CheckBox:
+        return new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kTextLeft) ? wxALIGN_RIGHT : 0);
+    case ControlKind::RadioButton:
+        return new wxRadioButton(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kGroup) ? wxRB_GROUP : 0);
+    case ControlKind::ComboBox:
+        return new wxComboBox(parent, id, wxString(), r.GetPosition(), wxSize(r.width, -1), 0, nullptr,
+                              (c.flags & res::kSort) ? wxCB_SORT : 0);
+    case ControlKind::DropList:
+        return new wxChoice(parent, id, r.GetPosition(), wxSize(r.width, -1));
+    case ControlKind::ListBox:
+        return new wxListBox(parent, id, r.GetPosition(), r.GetSize(), 0, nullptr, border);
+    case ControlKind::ListView:
+        return new wxListCtrl(parent, id, r.GetPosition(), r.GetSize(), wxLC_REPORT | wxLC_VIRTUAL | border);
+    case ControlKind::GroupBox:
+        return new wxStaticBox(parent, id, text, r.GetPosition(), r.GetSize());
+    case ControlKind::Picture:
+        return new wxStaticBitmap(parent, id, EmbeddedBitmap(c.text, r.GetSize()), r.GetPosition(), r.GetSize());
+    case ControlKind::DirTree:
+        return new wxGenericDirCtrl(parent, id, wxDirDialogDefaultFolderStr, r.GetPosition(), r.GetSize(),
+                                    wxDIRCTRL_DIR_ONLY | border);
+    }
+    return nullptr;
+}
+
+// The size GTK asks for, without wx's floor of a standard button width: a
+// button needs room for its text, not the width of "Cancel".
+wxSize ThemeSize(wxWindow* w) {
+    auto* button = dynamic_cast<wxButton*>(w);
+    if (!button) return w->GetBestSize();
+    long style = button->GetWindowStyleFlag();
+    button->SetWindowStyleFlag(style | wxBU_EXACTFIT);
+    button->InvalidateBestSize();
+    wxSize size = button->GetBestSize();
+    button->SetWindowStyleFlag(style);
+    button->InvalidateBestSize();
+    return size;
+}
+
+}  // namespace
+
+wxSize DialogBuilder::TextExtent(wxWindow* control) {
+    wxString text = wxControl::RemoveMnemonics(control->GetLabel());
+    if (auto* c = dynamic_cast<wxControl*>(control)) text = c->GetLabelText();
+    if (auto* t = dynamic_cast<wxTextCtrl*>(control)) text = t->GetValue();
+    if (text.empty()) return wxSize(0, 0);
+    wxScreenDC dc;
+    dc.SetFont(control->GetFont());
+    wxCoord w = 0, h = 0;
+    dc.GetMultiLineTextExtent(text, &w, &h);
+    return wxSize(w, h);
+}
+
+wxSize DialogBuilder::NeededSize(wxWindow* control, const res::ControlTemplate& c, const wxRect& tplRect) {
+    using res::ControlKind;
+    wxSize size = tplRect.GetSize();
+    switch (c.kind) {
+    case ControlKind::Static: {
+        auto* label = dynamic_cast<wxStaticText*>(control);
+        wxSize text = TextExtent(control);
+        int lineHeight = control->GetCharHeight();
+        // A label the template gave room for two lines or more wraps at its
+        // width, as it did where it was drawn; a one-line label widens.
+        if (label && text.x > size.x && size.y >= 2 * lineHeight) {
+            label->Wrap(size.x);
+            text = TextExtent(control);
+        }
+        return wxSize(std::max(size.x, text.x), std::max(size.y, text.y));
+    }
+    case ControlKind::Link:
+        return TextExtent(control);  // a link is as large as its text
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: {
+        wxSize need = ThemeSize(control);
+        wxSize text = TextExtent(control);
+        return wxSize(std::max({size.x, need.x, text.x}), std::max({size.y, need.y, text.y}));
+    }
+    case ControlKind::Edit:
+        if (c.flags & res::kMultiLine) return size;
+        return wxSize(size.x, std::max(size.y, control->GetBestSize().y));
+    case ControlKind::ComboBox:
+    case ControlKind::DropList:
+        // The template's height held the dropped-down list; the box itself
+        // is one line.
+        return wxSize(size.x, control->GetBestSize().y);
+    default:
+        return size;
+    }
+}
+
+DialogBuilder::DialogBuilder(wxWindow* parent, const res::DialogTemplate& tpl, const ControlFactory& custom)
+    : m_parent(parent), m_tpl(tpl) {
+    for (const res::ControlTemplate& c : m_tpl.controls) {
         wxRect r = ToPixels(parent, c.x, c.y, c.cx, c.cy);
-        wxWindowID id = c.id > 0 ? c.id : wxID_ANY;
-        wxString text = ToWx(c.text);
-        wxWindow* w = nullptr;
-        long border = (c.flags & res::kBorder) ? wxBORDER_SUNKEN : 0;
-        switch (c.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton: {
-            auto* b = new wxButton(parent, id, text, r.GetPosition(), r.GetSize());
-            if (c.kind == ControlKind::DefPushButton) b->SetDefault();
-            w = b;
-            break;
-        }
-        case ControlKind::Edit: {
-            long style = border;
-            if (c.flags & res::kReadOnly) style |= wxTE_READONLY;
-            if (c.flags & res::kMultiLine) style |= wxTE_MULTILINE;
-            if (c.flags & res::kWantReturn) style |= wxTE_PROCESS_ENTER;
-            if (c.flags & res::kPassword) style |= wxTE_PASSWORD;
-            if (c.flags & res::kHScroll) style |= wxHSCROLL;
-            if (c.flags & res::kRight) style |= wxTE_RIGHT;
-            if (c.flags & res::kCentre) style |= wxTE_CENTRE;
-            auto* t = new wxTextCtrl(parent, id, text, r.GetPosition(), r.GetSize(), style);
-            if ((c.flags & res::kNumber) && !(c.flags & res::kReadOnly))
-                t->SetValidator(wxTextValidator(wxFILTER_DIGITS));
-            w = t;
-            break;
-        }
-        case ControlKind::Link:
-            w = new CLinkLabelCtrl(parent, id, text, r.GetPosition(), r.GetSize());
-            break;
-        case ControlKind::Static: {
-            long style = (c.flags & res::kCentre) ? wxALIGN_CENTRE_HORIZONTAL : (c.flags & res::kRight) ? wxALIGN_RIGHT : 0;
-            w = new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize(),
-                                       (c.flags & res::kTextLeft) ? wxALIGN_RIGHT : 0);
-            // GTK's labels run wider than the template's font: widen the box
-            // so the label is not cut, keeping the tick where it was.
-            int missing = box->GetBestSize().x - r.width;
-            if (missing > 0) {
-                if (c.flags & res::kTextLeft) r.x = std::max(0, r.x - missing);
-                r.width += missing;
-                box->SetSize(r);
-            }
-            w = box;
-            break;
-        }
-        case ControlKind::RadioButton:
-            w = new wxRadioButton(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kGroup) ? wxRB_GROUP : 0);
-            break;
-        case ControlKind::ComboBox:
-            w = new wxComboBox(parent, id, wxString(), r.GetPosition(), r.GetSize(), 0, nullptr,
-                               (c.flags & res::kSort) ? wxCB_SORT : 0);
-            break;
-        case ControlKind::DropList:
-            w = new wxChoice(parent, id, r.GetPosition(), r.GetSize());
-            break;
-        case ControlKind::ListBox:
-            w = new wxListBox(parent, id, r.GetPosition(), r.GetSize(), 0, nullptr, border);
-            break;
-        case ControlKind::ListView:
-            w = new wxListCtrl(parent, id, r.GetPosition(), r.GetSize(), wxLC_REPORT | wxLC_VIRTUAL | border);
-            break;
-        case ControlKind::GroupBox:
-            w = new wxStaticBox(parent, id, text, r.GetPosition(), r.GetSize());
-            break;
-        case ControlKind::Picture:
-            w = new wxStaticBitmap(parent, id, EmbeddedBitmap(c.text, r.GetSize()), r.GetPosition(), r.GetSize());
-            break;
-        case ControlKind::DirTree:
-            w = new wxGenericDirCtrl(parent, id, wxDirDialogDefaultFolderStr, r.GetPosition(), r.GetSize(),
-                                     wxDIRCTRL_DIR_ONLY | border);
-            break;
-        }
+        wxWindow* w = custom ? custom(c, r) : nullptr;
+        if (!w) w = CreateControl(parent, c, r);
+        m_ordered.push_back(w);
         if (!w) continue;
         if (c.flags & res::kDisabled) w->Disable();
         if (c.flags & res::kHidden) w->Hide();
-        if (c.id > 0) controls[c.id] = w;
+        if (c.id > 0) m_controls[c.id] = w;
     }
-    return controls;
+}
+
+void DialogBuilder::Fit() {
+    std::vector<LayoutBox> boxes;
+    std::vector<wxWindow*> placed;
+    for (std::size_t i = 0; i < m_tpl.controls.size(); ++i) {
+        wxWindow* w = m_ordered[i];
+        if (!w) continue;
+        const res::ControlTemplate& c = m_tpl.controls[i];
+        wxRect r = ToPixels(m_parent, c.x, c.y, c.cx, c.cy);
+        wxSize need = NeededSize(w, c, r);
+        LayoutBox box;
+        box.tpl = LayoutRect{r.x, r.y, r.width, r.height};
+        box.w = need.x;
+        box.h = need.y;
+        box.growsLeft = (c.kind == res::ControlKind::CheckBox && (c.flags & res::kTextLeft)) ||
+                        (c.kind == res::ControlKind::Static && (c.flags & res::kRight));
+        box.container = c.kind == res::ControlKind::GroupBox;
+        boxes.push_back(box);
+        placed.push_back(w);
+    }
+    wxSize client = m_parent->ConvertDialogToPixels(wxSize(m_tpl.cx, m_tpl.cy));
+    wxSize gap = m_parent->ConvertDialogToPixels(wxSize(4, 2));
+    LayoutResult fitted = FitTemplateLayout(boxes, client.x, client.y, gap.x, gap.y);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const LayoutRect& r = fitted.rects[i];
+        placed[i]->SetSize(r.x, r.y, r.w, r.h);
+    }
+    m_clientSize = wxSize(fitted.clientW, fitted.clientH);
+    m_parent->SetClientSize(m_clientSize);
+}
+
+std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::DialogTemplate& tpl) {
+    DialogBuilder builder(parent, tpl);
+    builder.Fit();
+    return builder.Controls();
 }

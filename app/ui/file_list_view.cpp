@@ -1,5 +1,6 @@
 #include "app/ui/file_list_view.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ui/wx_text.h"
@@ -12,14 +13,50 @@ CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& mo
     m_model.AddListener(this);
     Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListView::OnSelectionEvent, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CFileListView::OnSelectionEvent, this);
+
+    // The rows scroll inside a child of their own, below a header window.
+    // A wheel or touchpad scrolls the rows without telling the header, so
+    // the header is brought in step whenever the rows' place changed.
+    m_rows = GetTargetWindow();
+    for (wxWindow* child : GetChildren())
+        if (child != m_rows) m_header = child;
+    if (m_rows) {
+        m_rows->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            event.Skip();
+            CallAfter(&CFileListView::KeepHeaderInStep);
+        });
+        m_rows->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            event.Skip();
+            CallAfter(&CFileListView::KeepHeaderInStep);
+        });
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            event.Skip();
+            KeepHeaderInStep();
+        });
+    }
+}
+
+void CFileListView::KeepHeaderInStep() {
+    if (!m_rows || !m_header) return;
+    int x = GetViewStart().x;
+    if (x == m_headerShownAt) return;
+    m_headerShownAt = x;
+    m_header->Refresh();
+    m_header->Update();
+}
+
+int CFileListView::HeaderWidth(const wxString& header) const {
+    return GetTextExtent(header).x + 4 * GetCharWidth();
 }
 
 CFileListView::~CFileListView() { m_model.RemoveListener(this); }
 
 void CFileListView::SetUpColumns() {
     if (GetColumnCount() > 0) return;
+    // A column starts at least as wide as its header, in this desktop's font.
     for (int c = 0; c < COLUMN_COUNT; ++c)
-        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT, kFileListColumns[c].width);
+        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT,
+                     std::max(kFileListColumns[c].width, HeaderWidth(kFileListColumns[c].header)));
 }
 
 wxString CFileListView::OnGetItemText(long item, long column) const {

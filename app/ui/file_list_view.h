@@ -13,6 +13,15 @@ public:
     // The start-up adds the columns; the list has none until then.
     void SetUpColumns();
 
+    // The width a column needs to show its header whole.
+    int HeaderWidth(const wxString& header) const;
+
+    // Repaints the header when the rows were scrolled sideways since it
+    // was last drawn. The scroll position it was drawn for, in scroll units.
+    void KeepHeaderInStep();
+    int HeaderShownAt() const { return m_headerShownAt; }
+    wxWindow* RowsWindow() const { return m_rows; }
+
     // Copies the control's selection into the model's highlight states.
     void SyncSelectionToModel();
 
@@ -29,4 +38,7 @@ private:
 
     CFileListModel& m_model;
     bool m_bSyncing = false;
+    wxWindow* m_rows = nullptr;
+    wxWindow* m_header = nullptr;
+    int m_headerShownAt = 0;
 };

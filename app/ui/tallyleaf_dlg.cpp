@@ -6,7 +6,10 @@
 #include <wx/menu.h>
 #include <wx/tooltip.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/ui/dialog_builder.h"
@@ -35,12 +38,32 @@ private:
     CTallyleafCore& m_core;
 };
 
-// Menu texts keep their key hints for the eye only: a hint after a tab
-// without a modifier ("\ta") must not turn a plain letter into a shortcut.
-res::MenuItem WithoutPlainKeyHints(res::MenuItem item) {
+// The menus name their keys as the accelerator table has them ("Move
+// Up\ta" is Ctrl+A), in the form this desktop shows; a hint that names no
+// accelerator is dropped rather than bound as a plain letter.
+std::string AcceleratorText(const std::string& hint) {
+    unsigned key = hint.size() == 1 ? static_cast<unsigned>(std::toupper(static_cast<unsigned char>(hint[0])))
+                   : hint == "DELETE" ? 0x2Eu
+                                      : 0u;
+    const res::AcceleratorTable* table = TallyleafResources().FindAccelerators(ids::IDR_ACCELERATORS);
+    for (const res::Accelerator& a : table->entries) {
+        if (a.key != key) continue;
+        std::string text;
+        if (a.modifiers & res::kCtrl) text += "Ctrl+";
+        if (a.modifiers & res::kAlt) text += "Alt+";
+        if (a.modifiers & res::kShift) text += "Shift+";
+        return text + (key == 0x2E ? std::string("Del") : std::string(1, static_cast<char>(key)));
+    }
+    return {};
+}
+
+res::MenuItem WithRealAccelerators(res::MenuItem item) {
     size_t tab = item.text.find('\t');
-    if (tab != std::string::npos) item.text = item.text.substr(0, tab) + "   (" + item.text.substr(tab + 1) + ")";
-    for (res::MenuItem& child : item.children) child = WithoutPlainKeyHints(child);
+    if (tab != std::string::npos) {
+        std::string accel = AcceleratorText(item.text.substr(tab + 1));
+        item.text = item.text.substr(0, tab) + (accel.empty() ? "" : "\t" + accel);
+    }
+    for (res::MenuItem& child : item.children) child = WithRealAccelerators(child);
     return item;
 }
 
@@ -52,20 +75,14 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     SetTitle(ToWx(tpl->caption));
     m_panel = new wxPanel(this);
 
-    // Every control but the list comes from the template; the list is the
-    // model's view and is placed where the template puts it.
-    res::DialogTemplate withoutList = *tpl;
-    res::ControlTemplate listTpl{};
-    for (auto it = withoutList.controls.begin(); it != withoutList.controls.end(); ++it)
-        if (it->id == ids::IDC_FILE_LIST) {
-            listTpl = *it;
-            withoutList.controls.erase(it);
-            break;
-        }
-    m_controls = DialogBuilder::Build(m_panel, withoutList);
-    wxRect r = DialogBuilder::ToPixels(m_panel, listTpl.x, listTpl.y, listTpl.cx, listTpl.cy);
-    m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
-    m_controls[ids::IDC_FILE_LIST] = m_fileList;
+    // The list is the model's view, placed where the template puts it.
+    m_builder = std::make_unique<DialogBuilder>(
+        m_panel, *tpl, [this, &core](const res::ControlTemplate& c, const wxRect& r) -> wxWindow* {
+            if (c.id != ids::IDC_FILE_LIST) return nullptr;
+            m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
+            return m_fileList;
+        });
+    m_controls = m_builder->Controls();
     m_itemsEdit = dynamic_cast<wxTextCtrl*>(Control(ids::IDC_ITEMS_EDIT));
     m_pagesEdit = dynamic_cast<wxTextCtrl*>(Control(ids::IDC_PAGES_EDIT));
     if (m_pagesEdit) m_pagesEdit->SetToolTip("Total Pages");
@@ -84,7 +101,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
 
     BuildMenus();
     BuildAccelerators();
-    SetClientSize(m_panel->GetSize().x, m_panel->GetSize().y);
+    FitToDesktop();
     SetDropTarget(new DropTarget(core));
 
     Bind(wxEVT_MENU, &CTallyleafDlg::OnMenu, this);
@@ -97,6 +114,9 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     Bind(wxEVT_CLOSE_WINDOW, &CTallyleafDlg::OnCloseWindow, this);
     Bind(wxEVT_CHAR_HOOK, &CTallyleafDlg::OnCharHook, this);
     Bind(wxEVT_HELP, &CTallyleafDlg::OnHelpKey, this);
+    Bind(wxEVT_UPDATE_UI, &CTallyleafDlg::OnUpdateCommand, this);
+    Bind(wxEVT_MENU_OPEN, &CTallyleafDlg::OnMenuOpen, this);
+    Bind(wxEVT_MENU_CLOSE, &CTallyleafDlg::OnMenuClose, this);
     UpdateData();
 }
 
@@ -108,7 +128,7 @@ wxWindow* CTallyleafDlg::Control(int id) const {
 void CTallyleafDlg::BuildMenus() {
     const res::ResourceSet& resources = TallyleafResources();
     res::MenuTemplate menu = *resources.FindMenu(ids::IDR_MAIN_MENU);
-    for (res::MenuItem& popup : menu.items) popup = WithoutPlainKeyHints(popup);
+    for (res::MenuItem& popup : menu.items) popup = WithRealAccelerators(popup);
     // Windows kept "About" in the system menu; here it closes the Help menu.
     res::MenuItem& help = menu.items.back();
     help.children.push_back(res::MenuItem{});
@@ -151,7 +171,7 @@ void CTallyleafDlg::OnListRightClick(wxListEvent&) {
     m_fileList->SyncSelectionToModel();
     if (m_core.List().GetHighlightedCount() == 0) return;  // no menu without a highlighted row
     const res::MenuTemplate* menu = TallyleafResources().FindMenu(ids::IDR_LIST_MENU);
-    res::MenuItem popupItem = WithoutPlainKeyHints(menu->items.front());
+    res::MenuItem popupItem = WithRealAccelerators(menu->items.front());
     std::unique_ptr<wxMenu> popup(BuildPopupMenu(popupItem));
     int chosen = GetPopupMenuSelectionFromUser(*popup);
     if (chosen != wxID_NONE && !m_core.IsBusy()) m_core.OnListRClick(CommandFromWxMenuId(chosen));
@@ -175,7 +195,49 @@ void CTallyleafDlg::OnCloseWindow(wxCloseEvent& event) {
     if (!m_core.HasEnded()) event.Veto();  // ends once the operation under way has stopped
 }
 
+// Collects the commands of a menu and its sub-menus.
+static void AddCommands(const res::MenuItem& item, std::set<int>& commands) {
+    if (item.id != 0) commands.insert(item.id);
+    for (const res::MenuItem& child : item.children) AddCommands(child, commands);
+}
+
+void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
+    // Commands, buttons and the check box that a running operation would
+    // refuse are shown disabled while it runs.
+    static const std::set<int> commands = [] {
+        std::set<int> ids{ids::IDC_COUNT_BUTTON, ids::IDC_CLOSE_BUTTON, ids::IDC_SUBFOLDERS, ids::ID_SYSCOMMAND_ABOUT};
+        for (int menu : {ids::IDR_MAIN_MENU, ids::IDR_LIST_MENU})
+            for (const res::MenuItem& popup : TallyleafResources().FindMenu(menu)->items) AddCommands(popup, ids);
+        return ids;
+    }();
+    int command = CommandFromWxMenuId(event.GetId());
+    if (!commands.count(command)) {
+        event.Skip();
+        return;
+    }
+    event.Enable(!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command));
+}
+
+void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {
+    ++m_nMenusShowing;
+    event.Skip();
+}
+
+void CTallyleafDlg::OnMenuClose(wxMenuEvent& event) {
+    // Keys queued while the menu went away still belong to it.
+    CallAfter([this] {
+        if (m_nMenusShowing > 0) --m_nMenusShowing;
+    });
+    event.Skip();
+}
+
 void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
+    // A menu takes its own Enter and Esc: the toolkit passes them through
+    // the window while a menu opened with the mouse shows.
+    if (m_nMenusShowing > 0) {
+        event.Skip();
+        return;
+    }
     // Enter and Esc end the window with 1 and 2 and skip the exit path, as
     // a dialog without a default button always did.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
@@ -184,6 +246,11 @@ void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
     }
     if (event.GetKeyCode() == WXK_ESCAPE) {
         m_core.EndWithoutExitPath(2);
+        return;
+    }
+    // GTK sends no help request for F1; it opens the help as the Help menu does.
+    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) {
+        m_core.OnHelpInfo();
         return;
     }
     event.Skip();
@@ -210,35 +277,74 @@ void CTallyleafDlg::OnSize(wxSizeEvent& event) {
     LayoutControls();
 }
 
-void CTallyleafDlg::LayoutControls() {
-    if (!m_panel) return;
-    // Offsets are from the window's outer size, as the layout was drawn.
-    wxSize outer = GetSize();
-    int W = outer.x, H = outer.y;
-    struct Place {
-        int id, x, y, w, h;
-    };
-    const Place places[] = {
-        {ids::IDC_FILE_LIST, 0, 25, W - 8, H - 123},
-        {ids::IDC_WEBSITE_LINK, 7, H - 67, 170, H - 59},
-        {ids::IDC_COUNT_BUTTON, W / 2 - 50, H - 83, 120, 25},
-        {ids::IDC_CLOSE_BUTTON, W - 80, H - 83, 70, 25},
-        {ids::IDC_ITEMS_EDIT, 45, H - 88, 50, 25},
-        {ids::IDC_ITEMS_LABEL, 10, H - 88, 35, 25},
-        {ids::IDC_PAGES_EDIT, 145, H - 88, 50, 25},
-        {ids::IDC_PAGES_LABEL, 110, H - 88, 35, 25},
-    };
-    for (const Place& p : places) {
-        wxWindow* w = Control(p.id);
+void CTallyleafDlg::FitToDesktop() {
+    m_builder->Fit();
+    m_fitted.clear();
+    const res::DialogTemplate& tpl = m_builder->Template();
+    const res::ControlTemplate* listTpl = nullptr;
+    for (const res::ControlTemplate& c : tpl.controls)
+        if (c.id == ids::IDC_FILE_LIST) listTpl = &c;
+    // Below the list: the bottom row, which follows the window's bottom; a
+    // control at the right edge follows it, one centred stays centred.
+    for (std::size_t i = 0; i < tpl.controls.size(); ++i) {
+        wxWindow* w = m_builder->InTemplateOrder()[i];
         if (!w) continue;
-        // This desktop's fonts may be wider than the layout's; never cut a
-        // caption short.
-        int width = p.id == ids::IDC_FILE_LIST ? p.w : std::max(p.w, w->GetBestSize().x);
-        w->SetSize(p.x, p.y, std::max(width, 0), std::max(p.h, 0));
+        const res::ControlTemplate& c = tpl.controls[i];
+        Fitted f{w, w->GetRect(), Anchor::Stays, false};
+        if (w == m_fileList) {
+            f.anchor = Anchor::Stretches;
+        } else if (listTpl && c.y >= listTpl->y + listTpl->cy) {
+            f.followsBottom = true;
+            int offCentre = 2 * c.x + c.cx - tpl.cx;  // twice the distance, in dialog units
+            if (tpl.cx - (c.x + c.cx) <= 4)
+                f.anchor = Anchor::FollowsRight;
+            else if (std::abs(offCentre) <= 4)
+                f.anchor = Anchor::Centred;
+        }
+        m_fitted.push_back(f);
     }
-    // The link's height grows with the window in the layout table; keep it to
-    // one line so it does not cover the buttons.
-    if (wxWindow* link = Control(ids::IDC_WEBSITE_LINK)) link->SetSize(wxSize(170, link->GetBestSize().y));
+    m_baseClient = m_builder->ClientSize();
+
+    // The least size: the list keeps a few rows, and no two controls meet.
+    int listRows = m_fileList ? m_fileList->GetCharHeight() * 6 : 0;
+    int shrinkY = m_fileList ? std::max(0, m_fileList->GetSize().y - listRows) : 0;
+    int shrinkX = 0;
+    while (shrinkX < m_baseClient.x && PlacesFit(-(shrinkX + 1), 0)) ++shrinkX;
+    SetMinClientSize(wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY));
+    SetClientSize(m_baseClient);
+}
+
+wxRect CTallyleafDlg::PlaceFor(const Fitted& f, int dx, int dy) const {
+    wxRect r = f.base;
+    switch (f.anchor) {
+    case Anchor::Stretches: r.width += dx; r.height += dy; break;
+    case Anchor::FollowsRight: r.x += dx; break;
+    case Anchor::Centred: r.x += dx / 2; break;
+    case Anchor::Stays: break;
+    }
+    if (f.followsBottom) r.y += dy;
+    return r;
+}
+
+bool CTallyleafDlg::PlacesFit(int dx, int dy) const {
+    wxRect client(0, 0, m_baseClient.x + dx, m_baseClient.y + dy);
+    for (std::size_t i = 0; i < m_fitted.size(); ++i) {
+        wxRect a = PlaceFor(m_fitted[i], dx, dy);
+        if (a.width <= 0 || a.height <= 0 || !client.Contains(a)) return false;
+        for (std::size_t j = i + 1; j < m_fitted.size(); ++j)
+            if (!m_fitted[i].base.Intersects(m_fitted[j].base) && a.Intersects(PlaceFor(m_fitted[j], dx, dy))) return false;
+    }
+    return true;
+}
+
+void CTallyleafDlg::LayoutControls() {
+    if (!m_panel || m_fitted.empty()) return;
+    // The panel follows the client area after this handler; the window
+    // manager may pass through sizes below the least one on the way.
+    wxSize client = GetClientSize();
+    client.IncTo(GetMinClientSize());
+    int dx = client.x - m_baseClient.x, dy = client.y - m_baseClient.y;
+    for (const Fitted& f : m_fitted) f.window->SetSize(PlaceFor(f, dx, dy));
     Refresh();
 }
 

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <map>
+#include <memory>
+#include <vector>
+
+#include "app/ui/dialog_builder.h"
 
 #include "app/core/tallyleaf_core.h"
 
@@ -22,16 +27,32 @@ public:
     void UpdateData();
     void SetTotalsTip(const std::string& text);
     wxWindow* Control(int id) const;
+    // Every control of the window's template, in template order.
+    const std::vector<wxWindow*>& TemplateControls() const { return m_builder->InTemplateOrder(); }
     CFileListView* ListView() const { return m_fileList; }
 
     // Runs a command as the menus do.
     void RunCommand(int id);
-    // Lays the controls out for the window's outer size.
+    // Lays the controls out for the window's size: the list takes what the
+    // window gains or loses, the rows above and below it keep their places.
     void LayoutControls();
     // Shows the splash when the window starts waiting, if the core armed it.
     void StartSplashTimer();
 
 private:
+    enum class Anchor { Stays, Stretches, FollowsRight, Centred };
+    struct Fitted {
+        wxWindow* window;
+        wxRect base;  // its place at the fitted size
+        Anchor anchor;
+        bool followsBottom;
+    };
+    // Lays the template out for this desktop and sets the least size.
+    void FitToDesktop();
+    wxRect PlaceFor(const Fitted& f, int dx, int dy) const;
+    // True when, at the fitted size changed by dx, dy, every control is
+    // whole and none covers another.
+    bool PlacesFit(int dx, int dy) const;
     void BuildMenus();
     void BuildAccelerators();
     void OnMenu(wxCommandEvent& event);
@@ -43,13 +64,20 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
     void OnHelpKey(wxHelpEvent& event);
 
     CTallyleafCore& m_core;
     wxPanel* m_panel = nullptr;
+    std::unique_ptr<DialogBuilder> m_builder;
+    std::vector<Fitted> m_fitted;
+    wxSize m_baseClient;
     std::map<int, wxWindow*> m_controls;
     CFileListView* m_fileList = nullptr;
     wxTextCtrl* m_itemsEdit = nullptr;
     wxTextCtrl* m_pagesEdit = nullptr;
     wxTimer m_splashTimer;
+    int m_nMenusShowing = 0;  // menus of the bar or pop-ups open or closing
 };

@@ -18,8 +18,10 @@
 #include "app/ui/wx_text.h"
 
 namespace {
+// A window whose template has no system menu has no close box either.
 long DialogStyle(const res::DialogTemplate& tpl) {
-    long style = (tpl.flags & res::kNoCaption) ? wxBORDER_SIMPLE : (wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU);
+    long style = (tpl.flags & res::kNoCaption) ? wxBORDER_SIMPLE : wxCAPTION;
+    if (!(tpl.flags & res::kNoCaption) && (tpl.flags & res::kSystemMenu)) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
     if (tpl.flags & res::kResizable) style |= wxRESIZE_BORDER;
     if (tpl.flags & res::kMinMaxBoxes) style |= wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
     return style;
@@ -32,7 +34,9 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
       m_resources(resources),
       m_logic(logic),
       m_onCommand(std::move(onCommand)) {
-    m_controls = DialogBuilder::Build(this, tpl);
+    m_builder = std::make_unique<DialogBuilder>(this, tpl);
+    m_builder->Fit();
+    m_controls = m_builder->Controls();
     Bind(wxEVT_BUTTON, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_RADIOBUTTON, &CTemplateDialog::OnButton, this);
@@ -41,12 +45,21 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
     Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, &CTemplateDialog::OnText, this);
     Bind(wxEVT_CHAR_HOOK, &CTemplateDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CTemplateDialog::OnCloseWindow, this);
-    CentreOnParent();
     if (m_logic) {
         m_bInitialising = true;
         m_logic->OnInitDialog(*this);
         m_bInitialising = false;
+        m_builder->Fit();  // the logic may have put texts of its own in
     }
+    for (const res::ControlTemplate& c : tpl.controls)
+        if (c.kind == res::ControlKind::DefPushButton) m_nDefaultButton = c.id;
+    m_bHasSystemMenu = (tpl.flags & res::kSystemMenu) != 0;
+    // A window without a frame (the splash) stands in the middle of the
+    // screen: the main window may not have been placed yet.
+    if (tpl.flags & res::kNoCaption)
+        CentreOnScreen();
+    else
+        CentreOnParent();
 }
 
 int CTemplateDialog::RunModal() { return ShowModal(); }
@@ -90,7 +103,15 @@ void CTemplateDialog::OnCharHook(wxKeyEvent& event) {
     event.Skip();
 }
 
-void CTemplateDialog::OnCloseWindow(wxCloseEvent&) { Command(IDCANCEL); }
+void CTemplateDialog::OnCloseWindow(wxCloseEvent&) {
+    // A progress window offers no close box; a close request from the window
+    // manager (Alt+F4) presses its Stop button rather than hiding it while
+    // the work goes on.
+    if (!IsModal() && !m_bHasSystemMenu && m_nDefaultButton > 0)
+        Command(m_nDefaultButton);
+    else
+        Command(IDCANCEL);
+}
 
 std::string CTemplateDialog::GetItemText(int id) {
     wxWindow* w = Control(id);

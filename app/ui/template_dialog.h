@@ -10,6 +10,7 @@
 
 #include <wx/timer.h>
 
+#include "app/ui/dialog_builder.h"
 #include "platform/user_interface.h"
 #include "resources/resource_types.h"
 
@@ -53,7 +54,10 @@ private:
     const res::ResourceSet& m_resources;
     DialogLogic* m_logic;
     std::function<void(int)> m_onCommand;
+    std::unique_ptr<DialogBuilder> m_builder;
     std::map<int, wxWindow*> m_controls;
     std::map<int, std::unique_ptr<wxTimer>> m_timers;
     bool m_bInitialising = false;
+    int m_nDefaultButton = 0;
+    bool m_bHasSystemMenu = false;
 };

@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/ui/file_list_view.h"
+#include "app/ui/message_box.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_text.h"
@@ -47,8 +48,7 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
     case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
     default: break;
     }
-    wxMessageDialog box(Parent(), ToWx(text), ToWx(caption.empty() ? "Tallyleaf" : caption), wxStyle);
-    switch (box.ShowModal()) {
+    switch (ShowMessageBox(Parent(), ToWx(text), ToWx(caption.empty() ? "Tallyleaf" : caption), wxStyle)) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL: return IDCANCEL;

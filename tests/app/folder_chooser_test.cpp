@@ -111,6 +111,18 @@ TEST_F(FolderChooserDialog, TheEditBoxFollowsTheTreeAndOkNeedsText) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+TEST_F(FolderChooserDialog, WithoutAFolderItStartsInTheCurrentFolder) {
+    std::string folder;
+    Script([&](ScriptedDialog& d) {
+        EXPECT_EQ(d.GetItemText(ids::IDC_FOLDER_TREE), fs::current_path().string());
+        EXPECT_EQ(d.GetItemText(ids::IDC_FOLDER_EDIT), fs::current_path().string());
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        d.Click(IDOK);
+    });
+    ASSERT_TRUE(ChooseFolder(ui, "Directory...", folder));
+    EXPECT_EQ(folder, fs::current_path().string());
+}
+
 TEST_F(FolderChooserDialog, RefusedPathsKeepTheDialogOpenAndCancelChangesNothing) {
     std::string folder = "/start";
     Script([&](ScriptedDialog& d) {

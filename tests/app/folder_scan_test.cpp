@@ -159,7 +159,7 @@ TEST_F(FolderScanTest, ScanCommandClearsOnRequestAndRemembersTheFolder) {
     core.m_lTotalPages = 5;
     core.m_optionsDlg.m_bAutoClearBulk = 1;
     EXPECT_TRUE(core.ExecuteCommand(ids::ID_SCAN_DIRECTORIES));
-    EXPECT_EQ(seenInitial, "");
+    EXPECT_EQ(seenInitial, fs::current_path().string());  // no folder chosen yet
     EXPECT_EQ(Paths(), (std::vector<std::string>{top + "/sub/c.pdf"}));
     EXPECT_EQ(core.m_lTotalPages, 5);  // the bulk clear leaves the totals
     EXPECT_EQ(core.m_strLastFolder, top + "/sub");

@@ -125,7 +125,7 @@ TEST_F(OptionsDialogTest, BrowseButtons) {
     EXPECT_EQ(options.m_strAcrobatPath, "/usr/bin/evince");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "words"));
     ASSERT_EQ(ui.openRequests.size(), 2u);
-    EXPECT_EQ(ui.openRequests[0].title, "Open Acrobat Reader EXE File");
+    EXPECT_EQ(ui.openRequests[0].title, "Open Acrobat Reader Program File");
     EXPECT_EQ(ui.openRequests[0].path, "/usr/bin/");
     EXPECT_EQ(ui.openRequests[0].filter, "All Files *.*|*.*");
     EXPECT_EQ(ui.openRequests[0].defaultExt, "");  // programs have no extension to add

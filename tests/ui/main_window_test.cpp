@@ -172,3 +172,40 @@ TEST(ScriptingDialog, BuildsWithItsPlaceholdersAndKeepsLineEnds) {
     EXPECT_EQ(dialog->GetItemText(ids::IDC_SCRIPT_TEXT), "line1\r\nline2[FILENAME]");
     dialog->Destroy();
 }
+
+TEST_F(MainWindowFixture, CommandsRefusedDuringALongOperationShowDisabled) {
+    window->Show();
+    wxMenuBar* bar = window->GetMenuBar();
+    auto enabled = [&](int command) {
+        bar->UpdateMenus();
+        window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return bar->IsEnabled(WxMenuId(command));
+    };
+    {
+        CTallyleafCore::LongOperation running(core);
+        EXPECT_FALSE(enabled(ids::ID_CLEAR_ALL));
+        EXPECT_FALSE(enabled(ids::ID_OPTIONS));
+        EXPECT_FALSE(window->Control(ids::IDC_COUNT_BUTTON)->IsEnabled());
+        EXPECT_TRUE(enabled(ids::ID_EXIT));
+        EXPECT_TRUE(enabled(ids::ID_HTML_HELP));
+        EXPECT_TRUE(window->Control(ids::IDC_CLOSE_BUTTON)->IsEnabled());
+    }
+    EXPECT_TRUE(enabled(ids::ID_CLEAR_ALL));
+    EXPECT_TRUE(window->Control(ids::IDC_COUNT_BUTTON)->IsEnabled());
+}
+
+// However the rows come to scroll sideways (the wheel and the touchpad move
+// them without a scroll event), the header is drawn for their new place.
+TEST_F(MainWindowFixture, HeaderFollowsTheRowsScrolledSideways) {
+    window->Show();
+    for (int i = 0; i < 3; ++i) core.AddFileRow("/nonexistent/" + std::to_string(i) + ".pdf", 1);
+    wxTheApp->Yield(true);
+    CFileListView* list = window->ListView();
+    ASSERT_NE(list->RowsWindow(), nullptr);
+    for (int column : {5, 9, 0}) {
+        list->Scroll(column, -1);
+        wxTheApp->Yield(true);
+        ASSERT_EQ(list->GetViewStart().x, column);
+        EXPECT_EQ(list->HeaderShownAt(), column);
+    }
+}
