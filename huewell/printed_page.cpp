@@ -12,8 +12,6 @@
 namespace huewell {
 namespace {
 
-// No page may keep the count waiting longer than this.
-constexpr std::chrono::seconds kPageTimeLimit {30};
 constexpr int kMaxAnnotations = 10000;
 
 enum AnnotationFlag { kHidden = 2, kPrint = 4 };
@@ -30,6 +28,15 @@ bool PastDeadline(void* data)
         deadline->passed = true;
     return deadline->passed;
 }
+
+// The deadline of the page being drawn on this thread, for loops of our own
+// that Poppler's check between operators never reaches.
+thread_local Deadline* t_current = nullptr;
+
+struct CurrentDeadline {
+    explicit CurrentDeadline(Deadline* d) { t_current = d; }
+    ~CurrentDeadline() { t_current = nullptr; }
+};
 
 bool ReadRect(const Object& array, double* r)
 {
@@ -88,12 +95,18 @@ void DrawPrintedAnnotations(PDFDoc* doc, Page* page, Gfx* gfx, Deadline* deadlin
 
 }  // namespace
 
-bool DrawPrintedPage(PDFDoc* doc, int pageNum, OutputDev* out)
+bool PageOverTime()
+{
+    return t_current && PastDeadline(t_current);
+}
+
+bool DrawPrintedPage(PDFDoc* doc, int pageNum, OutputDev* out, int seconds)
 {
     Page* page = doc->getPage(pageNum);
     if (!page)
         return false;
-    Deadline deadline {std::chrono::steady_clock::now() + kPageTimeLimit};
+    Deadline deadline {std::chrono::steady_clock::now() + std::chrono::seconds(seconds)};
+    CurrentDeadline current(&deadline);
     std::unique_ptr<Gfx> gfx(page->createGfx(out, 72, 72, 0, false, true, -1, -1, -1, -1, true, PastDeadline, &deadline));
     Object contents = page->getContents();
     if (!contents.isNull()) {

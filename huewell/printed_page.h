@@ -8,7 +8,13 @@ class PDFDoc;
 
 namespace huewell {
 
+// No page may keep a count waiting longer than this.
+constexpr int kPageSecondsLimit = 30;
+
 // False when drawing the page took longer than allowed (or it is missing).
-bool DrawPrintedPage(PDFDoc* doc, int page, OutputDev* out);
+bool DrawPrintedPage(PDFDoc* doc, int page, OutputDev* out, int seconds = kPageSecondsLimit);
+
+// True while a page is drawn past its time; loops over image rows ask it.
+bool PageOverTime();
 
 }  // namespace huewell

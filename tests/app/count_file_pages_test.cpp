@@ -33,7 +33,8 @@ TEST_F(CountTest, ResultOfEveryKindOfFile) {
         int result;
     } cases[] = {
         {text, 3},
-        {TextFile("reader-only.pdf", Pages(4, "x"), "(4)"), 4},   // Poppler finds no pages, the reader 4
+        {TextFile("reader-only.pdf", Pages(4, "x"), "40"), 40},   // Poppler finds no pages, the reader 40
+        {TextFile("string-count.pdf", Pages(4, "x"), "(40)"), 4}, // no count anywhere: the raw scan
         {TextFile("scan-only.pdf", Pages(2, "x"), "0"), 2},       // neither: the raw scan counts
         {Encrypted(text, "locked.pdf", "secret"), kCountEncrypted},
         {Encrypted(text, "open-lock.pdf", ""), 3},                // an empty user password opens
