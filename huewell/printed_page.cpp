@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
+#include <poppler/Annot.h>
+#include <poppler/Catalog.h>
 #include <poppler/Gfx.h>
 #include <poppler/OptionalContent.h>
 #include <poppler/PDFDoc.h>
@@ -67,29 +70,106 @@ Object NormalAppearance(Object& annot)
     return normal.isStream() ? std::move(normal) : Object(objNull);
 }
 
+// Whether Poppler may build the form-field tree: it visits a field shared
+// by several parents once per path, so a small file can make the tree
+// grow exponentially. The walk here follows the same paths and gives up
+// past a budget.
+class FieldTreeWalk {
+public:
+    explicit FieldTreeWalk(XRef* xref) : xref_(xref) {}
+
+    bool Small(const Object& fields)
+    {
+        if (!fields.isArray())
+            return true;
+        std::vector<int> path;
+        return Visit(fields, path);
+    }
+
+private:
+    static constexpr long kBudget = 20000;
+    static constexpr size_t kMaxDepth = 100;
+
+    bool Visit(const Object& kids, std::vector<int>& path)
+    {
+        for (int i = 0; i < kids.arrayGetLength(); ++i) {
+            if (++visits_ > kBudget || path.size() > kMaxDepth)
+                return false;
+            const Object& ref = kids.arrayGetNF(i);
+            if (!ref.isRef() || std::find(path.begin(), path.end(), ref.getRefNum()) != path.end())
+                continue;
+            Object field = ref.fetch(xref_);
+            if (!field.isDict())
+                continue;
+            Object children = field.dictLookup("Kids");
+            if (!children.isArray())
+                continue;
+            path.push_back(ref.getRefNum());
+            bool small = Visit(children, path);
+            path.pop_back();
+            if (!small)
+                return false;
+        }
+        return true;
+    }
+
+    XRef* xref_;
+    long visits_ = 0;
+};
+
+bool FormTreeIsSmall(PDFDoc* doc)
+{
+    Object* acroForm = doc->getCatalog()->getAcroForm();
+    if (!acroForm || !acroForm->isDict())
+        return true;
+    return FieldTreeWalk(doc->getXRef()).Small(acroForm->dictLookup("Fields"));
+}
+
+// An annotation drawn from the appearance it carries, for files whose field
+// tree Poppler must not build (Poppler's own annotation objects build it).
+void DrawStoredAppearance(Object& annot, Gfx* gfx, OCGs* optional)
+{
+    Object flags = annot.dictLookup("F");
+    int f = flags.isInt() ? flags.getInt() : 0;
+    if ((f & kHidden) || !(f & kPrint))
+        return;
+    Object oc = annot.dictLookupNF("OC").copy();
+    if (optional && !oc.isNull() && !optional->optContentIsVisible(&oc))
+        return;
+    double r[4];
+    Object appearance = NormalAppearance(annot);
+    if (appearance.isNull() || !ReadRect(annot.dictLookup("Rect"), r))
+        return;
+    gfx->drawAnnot(&appearance, nullptr, nullptr, std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3]), 0);
+}
+
+// Every annotation that prints, as Poppler prints it: with the appearance
+// it carries or, lacking one (or when the form asks for new ones), the one
+// Poppler generates. In a file with a hostile field tree every annotation
+// keeps to its stored appearance.
 void DrawPrintedAnnotations(PDFDoc* doc, Page* page, Gfx* gfx, Deadline* deadline)
 {
     Object annots = page->getAnnotsObject();
     if (!annots.isArray())
         return;
+    if (FormTreeIsSmall(doc)) {
+        Annots* printed = page->getAnnots();
+        if (!printed)
+            return;
+        int drawn = 0;
+        for (Annot* annot : printed->getAnnots()) {
+            if (++drawn > kMaxAnnotations || PastDeadline(deadline))
+                break;
+            annot->draw(gfx, true);
+        }
+        return;
+    }
     OCGs* optional = doc->getOptContentConfig();
     int count = std::min(annots.arrayGetLength(), kMaxAnnotations);
     for (int i = 0; i < count && !PastDeadline(deadline); ++i) {
         Object annot = annots.arrayGet(i);
-        if (!annot.isDict())
-            continue;
-        Object flags = annot.dictLookup("F");
-        int f = flags.isInt() ? flags.getInt() : 0;
-        if ((f & kHidden) || !(f & kPrint))
-            continue;
-        Object oc = annot.dictLookupNF("OC").copy();
-        if (optional && !oc.isNull() && !optional->optContentIsVisible(&oc))
-            continue;
-        double r[4];
-        Object appearance = NormalAppearance(annot);
-        if (appearance.isNull() || !ReadRect(annot.dictLookup("Rect"), r))
-            continue;
-        gfx->drawAnnot(&appearance, nullptr, nullptr, std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3]), 0);
+        if (annot.isDict())
+            DrawStoredAppearance(annot, gfx, optional);
     }
 }
 

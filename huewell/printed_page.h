@@ -1,8 +1,9 @@
 #pragma once
 // Draws one page onto an output device as a printer would get it: the page
-// content inside the crop box, then the appearance of every annotation that
-// prints. The form-field tree is never built (some files make it grow
-// exponentially), so fields count by the appearances they carry.
+// content inside the crop box, then every annotation that prints, with the
+// appearance Poppler would print (generated where none is stored). A
+// form-field tree that would grow exponentially is never built; its fields
+// then count by the appearances they carry.
 class OutputDev;
 class PDFDoc;
 
