@@ -1,7 +1,7 @@
 #include "printed_page.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -19,15 +19,24 @@ constexpr int kMaxAnnotations = 10000;
 
 enum AnnotationFlag { kHidden = 2, kPrint = 4 };
 
+// A page's time is the CPU time its drawing takes, so that a busy machine
+// (or several counts at once) judges a page as an idle one does.
+double ThreadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct Deadline {
-    std::chrono::steady_clock::time_point end;
+    double end;
     bool passed = false;
 };
 
 bool PastDeadline(void* data)
 {
     auto* deadline = static_cast<Deadline*>(data);
-    if (std::chrono::steady_clock::now() > deadline->end)
+    if (ThreadCpuSeconds() > deadline->end)
         deadline->passed = true;
     return deadline->passed;
 }
@@ -185,7 +194,7 @@ bool DrawPrintedPage(PDFDoc* doc, int pageNum, OutputDev* out, int seconds)
     Page* page = doc->getPage(pageNum);
     if (!page)
         return false;
-    Deadline deadline {std::chrono::steady_clock::now() + std::chrono::seconds(seconds)};
+    Deadline deadline {ThreadCpuSeconds() + seconds};
     CurrentDeadline current(&deadline);
     std::unique_ptr<Gfx> gfx(page->createGfx(out, 72, 72, 0, false, true, -1, -1, -1, -1, true, PastDeadline, &deadline));
     Object contents = page->getContents();

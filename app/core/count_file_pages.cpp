@@ -2,6 +2,7 @@
 // process under the per-file bound, the raw scan when nothing found a page,
 // and the word pass played back page by page into the count state and the
 // side reports, with the processing window's steps and its Stop.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/core/count_state.h"
@@ -36,22 +37,57 @@ CountJob CTallyleafCore::MakeCountJob(const std::string& path) const {
 }
 
 CountWorkers& CTallyleafCore::Workers() {
-    if (!m_countWorkers) m_countWorkers = std::make_unique<CountWorkers>(1);
+    if (!m_countWorkers || m_countWorkers->Size() != std::max(m_nCountWorkers, 1))
+        m_countWorkers = std::make_unique<CountWorkers>(m_nCountWorkers);
     return *m_countWorkers;
+}
+
+void CTallyleafCore::CountAhead(int row, bool recountAll) {
+    CountWorkers& workers = Workers();
+    // One worker counts the driver's file only; more run well ahead, so
+    // that a slow file does not keep the others idle.
+    const size_t ahead = workers.Size() == 1 ? 1 : 4 * static_cast<size_t>(workers.Size());
+    if (m_nextAheadRow < row) m_nextAheadRow = row;
+    for (; m_nextAheadRow < m_fileList.GetItemCount() && m_countAhead.size() < ahead; ++m_nextAheadRow) {
+        if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
+        if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !recountAll) continue;
+        const std::string& path = m_fileList.GetItemText(m_nextAheadRow, COL_FILENAME);
+        if (path.empty()) continue;
+        AheadJob next {MakeCountJob(path), ++m_lastTicket};
+        workers.Submit(next.ticket, next.job);
+        m_countAhead.push_back(std::move(next));
+    }
+}
+
+void CTallyleafCore::CancelCountAhead() {
+    if (m_countWorkers)
+        for (const AheadJob& a : m_countAhead) m_countWorkers->Cancel(a.ticket);
+    m_countAhead.clear();
+    m_nextAheadRow = 0;
 }
 
 CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppable) {
     CountWorkers& workers = Workers();
-    const long ticket = ++m_lastTicket;
-    workers.Submit(ticket, job);
+    long ticket = 0;
+    // A count queued ahead for this file; those before it were passed over.
+    auto queued = std::find_if(m_countAhead.begin(), m_countAhead.end(), [&](const AheadJob& a) { return a.job == job; });
+    if (queued != m_countAhead.end()) {
+        ticket = queued->ticket;
+        for (auto passed = m_countAhead.begin(); passed != queued; ++passed) workers.Cancel(passed->ticket);
+        m_countAhead.erase(m_countAhead.begin(), queued + 1);
+    } else {
+        ticket = ++m_lastTicket;
+        workers.Submit(ticket, job, true);
+    }
     CountJobResult result;
     bool done = workers.Wait(ticket, result, [&] {
         PumpMessages();
         return !(stoppable && CountStopRequested());
     });
     if (done) return result;
-    // Stop while the file was counted: its loops stop after their first
-    // page, so that page is all that is needed.
+    // Stop while the file was counted: the run ends after this file, whose
+    // loops stop after their first page, so that page is all that is needed.
+    CancelCountAhead();
     CountJob first = job;
     first.wordPageLimit = 1;
     first.colourPageLimit = 1;

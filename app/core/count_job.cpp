@@ -74,6 +74,8 @@ CountBounds CountBounds::FromEnvironment() {
     return bounds;
 }
 
+bool operator==(const CountJob& a, const CountJob& b) { return EncodeCountJob(a) == EncodeCountJob(b); }
+
 std::string EncodeCountJob(const CountJob& job) {
     Writer w;
     w.Text(job.path);

@@ -51,6 +51,8 @@ struct CountJobResult {
     std::vector<int> colour;  // the colour library's answer, page by page
 };
 
+bool operator==(const CountJob& a, const CountJob& b);
+
 std::string EncodeCountJob(const CountJob& job);
 bool DecodeCountJob(const std::string& bytes, CountJob& job);
 std::string EncodeCountJobResult(const CountJobResult& result);

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "app/core/count_state.h"
 #include "platform/dynamic_library.h"
 
@@ -34,8 +37,13 @@ CountJobResult RunCountJobHere(const CountJob& job) {
     return result;
 }
 
+int DefaultCountWorkers() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(std::max(cores, 1u), 8u));
+}
+
 CountWorkers::CountWorkers(int size) {
-    for (int i = 0; i < (size < 1 ? 1 : size); ++i) m_slots.push_back(std::make_unique<Slot>());
+    for (int i = 0; i < std::max(size, 1); ++i) m_slots.push_back(std::make_unique<Slot>());
 }
 
 CountWorkers::~CountWorkers() {
@@ -49,44 +57,42 @@ bool CountWorkers::StartWorker(Slot& slot) {
     return slot.process.Start({folder + "/" + kWorkerProgram});
 }
 
-CountWorkers::Slot* CountWorkers::Find(long ticket) {
-    for (auto& slot : m_slots)
-        if (slot->ticket == ticket) return slot.get();
-    return nullptr;
+void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
+    if (first)
+        m_queue.push_front({ticket, job});
+    else
+        m_queue.push_back({ticket, job});
+    StartQueued();
 }
 
-const CountWorkers::Slot* CountWorkers::Find(long ticket) const {
-    for (const auto& slot : m_slots)
-        if (slot->ticket == ticket) return slot.get();
-    return nullptr;
-}
-
-bool CountWorkers::Has(long ticket) const { return ticket != 0 && Find(ticket) != nullptr; }
-
-bool CountWorkers::Submit(long ticket, const CountJob& job) {
-    Slot* slot = Find(0);
-    if (!slot) return false;
-    slot->ticket = ticket;
-    slot->job = job;
-    slot->done = false;
-    slot->lastSign = std::chrono::steady_clock::now();
-    bool sent = StartWorker(*slot) && slot->process.Send(EncodeCountJob(job));
-    if (!sent) {
-        // Retry once with a fresh worker (the old one may have just ended).
-        slot->process.Kill();
-        sent = StartWorker(*slot) && slot->process.Send(EncodeCountJob(job));
+void CountWorkers::StartQueued() {
+    for (auto& s : m_slots) {
+        if (m_queue.empty()) return;
+        Slot& slot = *s;
+        if (slot.ticket != 0) continue;
+        Queued next = std::move(m_queue.front());
+        m_queue.pop_front();
+        slot.ticket = next.ticket;
+        slot.job = std::move(next.job);
+        slot.lastSign = std::chrono::steady_clock::now();
+        const std::string request = EncodeCountJob(slot.job);
+        bool sent = StartWorker(slot) && slot.process.Send(request);
+        if (!sent) {
+            // The worker may have ended while idle: once more with a new one.
+            slot.process.Kill();
+            sent = StartWorker(slot) && slot.process.Send(request);
+        }
+        if (!sent) {
+            // No worker program: count here, with Poppler's own checks only.
+            slot.process.Kill();
+            Finish(slot, RunCountJobHere(slot.job));
+        }
     }
-    if (!sent) {
-        // No worker program: count here, with Poppler's own checks only.
-        slot->process.Kill();
-        Finish(*slot, RunCountJobHere(job));
-    }
-    return true;
 }
 
 void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
-    slot.result = result;
-    slot.done = true;
+    m_done[slot.ticket] = result;
+    slot.ticket = 0;
 }
 
 void CountWorkers::RanOut(Slot& slot) {
@@ -97,18 +103,17 @@ void CountWorkers::RanOut(Slot& slot) {
 void CountWorkers::Service() {
     std::vector<pollfd> fds;
     for (auto& slot : m_slots)
-        if (slot->ticket != 0 && !slot->done && slot->process.Running())
-            fds.push_back({slot->process.Descriptor(), POLLIN, 0});
+        if (slot->ticket != 0 && slot->process.Running()) fds.push_back({slot->process.Descriptor(), POLLIN, 0});
     if (fds.empty()) return;
     ::poll(fds.data(), fds.size(), kServiceMilliseconds);
 
     const auto now = std::chrono::steady_clock::now();
     for (auto& s : m_slots) {
         Slot& slot = *s;
-        if (slot.ticket == 0 || slot.done || !slot.process.Running()) continue;
+        if (slot.ticket == 0 || !slot.process.Running()) continue;
         bool open = slot.process.ReadAvailable();
         std::string message;
-        while (!slot.done && slot.process.TakeMessage(message)) {
+        while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
             slot.lastSign = now;
             if (message.empty() || message[0] != 'r') continue;  // a sign of life
             CountJobResult result;
@@ -117,7 +122,7 @@ void CountWorkers::Service() {
             else
                 RanOut(slot);
         }
-        if (slot.done) continue;
+        if (slot.ticket == 0) continue;
         if (!open) {
             // The worker died (its CPU or memory limit, or a crash): its
             // file could not be counted; the next job gets a new worker.
@@ -127,20 +132,22 @@ void CountWorkers::Service() {
             RanOut(slot);
         }
     }
+    StartQueued();
 }
 
 bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting) {
     for (;;) {
-        Slot* slot = Find(ticket);
-        if (!slot) return false;
-        if (slot->done) {
-            result = std::move(slot->result);
-            slot->ticket = 0;
-            slot->done = false;
+        auto done = m_done.find(ticket);
+        if (done != m_done.end()) {
+            result = std::move(done->second);
+            m_done.erase(done);
             return true;
         }
+        bool running = std::any_of(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s->ticket == ticket; });
+        bool queued = std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
+        if (!running && !queued) return false;
         Service();
-        if (!slot->done && !whileWaiting()) {
+        if (m_done.count(ticket) == 0 && !whileWaiting()) {
             Cancel(ticket);
             return false;
         }
@@ -148,14 +155,13 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
 }
 
 void CountWorkers::Cancel(long ticket) {
-    Slot* slot = Find(ticket);
-    if (!slot) return;
-    if (!slot->done) slot->process.Kill();
-    slot->ticket = 0;
-    slot->done = false;
-}
-
-void CountWorkers::CancelAll() {
-    for (auto& slot : m_slots)
-        if (slot->ticket != 0) Cancel(slot->ticket);
+    m_done.erase(ticket);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; }),
+                  m_queue.end());
+    for (auto& slot : m_slots) {
+        if (slot->ticket != ticket) continue;
+        slot->process.Kill();
+        slot->ticket = 0;
+    }
+    StartQueued();
 }

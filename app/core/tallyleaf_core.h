@@ -3,6 +3,7 @@
 // forwards its commands to it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -240,6 +241,8 @@ public:
     int m_bScanSubFolders = 0;
     // The bound every counted file keeps to (tests shorten it).
     CountBounds m_countBounds = CountBounds::FromEnvironment();
+    // Worker processes that count files at once (1: one file at a time).
+    int m_nCountWorkers = DefaultCountWorkers();
 
     // A count is running (one at a time: its state exists once).
     bool m_bCountRunning = false;
@@ -270,6 +273,10 @@ private:
     bool CountRow(RowId id, bool recountAll, bool& stopByte);
     CountJob MakeCountJob(const std::string& path) const;
     CountWorkers& Workers();
+    // Queues the counts of the used rows from `row` on, as many as the
+    // workers can run ahead of the driver; the driver takes them in order.
+    void CountAhead(int row, bool recountAll);
+    void CancelCountAhead();
     // Counts the job in a worker, pumping messages meanwhile; a Stop seen
     // while waiting (when stoppable) recounts just the first page.
     CountJobResult RunCountJobNow(const CountJob& job, bool stoppable);
@@ -292,6 +299,13 @@ private:
 
     std::unique_ptr<CountWorkers> m_countWorkers;
     long m_lastTicket = 0;
+    // Counts queued ahead of the driver, in list order.
+    struct AheadJob {
+        CountJob job;
+        long ticket;
+    };
+    std::deque<AheadJob> m_countAhead;
+    int m_nextAheadRow = 0;
     // The last file counted and what its worker found.
     std::string m_countedPath;
     CountJobResult m_countedFile;
