@@ -170,7 +170,9 @@ void CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) 
         if (playedPages == 0) {
             g_wordsInventory.Clear();
         } else if (playedPages < recorded) {
-            // Stopped early: the inventory of just the pages played.
+            // Stopped early: the inventory of just the pages played. The run
+            // ends after the next row, so nothing ahead is needed any more.
+            CancelCountAhead();
             CountJob cut = job;
             cut.wordPageLimit = playedPages;
             cut.countColour = false;
