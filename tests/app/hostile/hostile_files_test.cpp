@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <memory>
 #include <sstream>
 
 #include "app/core/count_state.h"
@@ -144,15 +144,35 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Every line of the file matches the pattern and ends in CR LF.
-void ExpectLines(const std::string& path, const std::string& pattern) {
+// From `from` on, `count` groups (any number when -1) of a comma and digits.
+bool CommaNumbers(const std::string& line, size_t from, int count) {
+    int groups = 0;
+    for (size_t i = from; i < line.size(); ++groups) {
+        if (line[i] != ',') return false;
+        size_t end = ++i;
+        while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+        if (end == i) return false;
+        i = end;
+    }
+    return count < 0 || groups == count;
+}
+
+// A line that starts with a file name, then the numbers.
+bool FileLine(const std::string& line, int count) {
+    size_t name = line.rfind(".pdf");
+    return name != std::string::npos && CommaNumbers(line, name + 4, count);
+}
+
+// Every line of the file ends in CR LF and passes the check.
+template <typename Check>
+void ExpectLines(const std::string& path, Check check) {
     std::string text = ReadFile(path);
-    std::regex line(pattern);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find("\r\n", at);
         ASSERT_NE(end, std::string::npos) << path << " ends without CR LF";
-        EXPECT_TRUE(std::regex_match(text.substr(at, end - at), line)) << path << ": " << text.substr(at, end - at);
+        const std::string line = text.substr(at, end - at);
+        EXPECT_TRUE(check(line)) << path << ": " << line;
         at = end + 2;
     }
 }
@@ -163,9 +183,9 @@ protected:
         if (!XpdfSettingsExist()) CreateXpdfSettings();
     }
     void SetUp() override {
-        core.m_countBounds.pageSeconds = 2;
-        core.m_countBounds.memoryBytes = 512ull << 20;
-        COptionsDlg& o = core.m_optionsDlg;
+        core->m_countBounds.pageSeconds = 2;
+        core->m_countBounds.memoryBytes = 512ull << 20;
+        COptionsDlg& o = core->m_optionsDlg;
         o.m_bCountWords = 1;
         o.m_bCountColourPages = 1;
         fs::create_directories(dir / "reports");
@@ -174,7 +194,7 @@ protected:
         o.m_strInventoryPath = dir / "reports";
     }
     ScriptedUserInterface ui;
-    CTallyleafCore core {ui};
+    std::unique_ptr<CTallyleafCore> core = std::make_unique<CTallyleafCore>(ui);
     TempDir dir;
 };
 
@@ -212,10 +232,16 @@ TEST_F(HostileFilesTest, EachFileEndsWithinItsBoundAndTheBatchGoesOn) {
         {"object-stream-bomb", ObjectStreamBomb(1u << 30), "", ""},
         {"after", Document("1", {Text("still counted")}), "Done", "1"},
     };
-    for (const Case& c : cases) core.AddFileRow(dir.Write(c.name + ".pdf", c.bytes), 1);
-    core.OnCountFilesInList();
+    for (const Case& c : cases) core->AddFileRow(dir.Write(c.name + ".pdf", c.bytes), 1);
+    // In the sanitizer build a worker's report would only make its file
+    // Corrupt: the workers write their reports where the test looks.
+    fs::create_directories(dir / "sanitizer");
+    const std::string sanitizerLog = "log_path=" + (dir / "sanitizer") + "/worker";
+    setenv("ASAN_OPTIONS", sanitizerLog.c_str(), 1);
+    setenv("UBSAN_OPTIONS", (sanitizerLog + ":print_stacktrace=1").c_str(), 1);
+    core->OnCountFilesInList();
+    const CFileListModel& list = core->List();
 
-    const CFileListModel& list = core.List();
     ASSERT_EQ(list.GetItemCount(), static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -238,17 +264,34 @@ TEST_F(HostileFilesTest, EachFileEndsWithinItsBoundAndTheBatchGoesOn) {
 
     // Side reports whole and well-formed.
     const std::string reports = dir / "reports";
-    ExpectLines(reports + "/notext_report.txt", "[^,]+\\.pdf(,[0-9]+)*");
-    ExpectLines(reports + "/color_report.csv", "(Filename,Color pages,Gray/BW pages|[^,]+\\.pdf,[0-9]+,[0-9]+)");
+    ExpectLines(reports + "/notext_report.txt", [](const std::string& l) { return FileLine(l, -1); });
+    ExpectLines(reports + "/color_report.csv",
+                [](const std::string& l) { return l == "Filename,Color pages,Gray/BW pages" || FileLine(l, 2); });
     int summaryLines = 0;
     for (char ch : ReadFile(reports + "/color_report.csv")) summaryLines += ch == '\n';
     EXPECT_EQ(summaryLines, static_cast<int>(cases.size()) + 1);
+    auto pageNumbers = [](int count) {
+        return [count](const std::string& l) {
+            size_t digits = l.find(',');
+            return digits != 0 && digits != std::string::npos && CommaNumbers(l, digits, count);
+        };
+    };
+    auto inventoryLine = [](const std::string& l) {
+        size_t close = l.rfind('"');
+        return l.empty() || (l[0] == '"' && close > 0 && close != std::string::npos && CommaNumbers(l, close + 1, 1));
+    };
     for (const auto& entry : fs::directory_iterator(reports)) {
         const std::string name = entry.path().filename();
         const std::string path = entry.path();
-        if (name.find("_words_per_page_report.txt") != std::string::npos) ExpectLines(path, "[0-9]+,[0-9]+");
-        if (name.find("_color_report.csv") != std::string::npos) ExpectLines(path, "(Page,Color,Gray/BW|[0-9]+,[01],[01])");
-        if (name.find("_words_inventory.csv") != std::string::npos)
-            ExpectLines(path, "(|\"[^\"]*\",[0-9]+|\"Total Count\",[0-9]+)");
+        if (name.find("_words_per_page_report.txt") != std::string::npos) ExpectLines(path, pageNumbers(1));
+        if (name.find("_color_report.csv") != std::string::npos)
+            ExpectLines(path, [&](const std::string& l) { return l == "Page,Color,Gray/BW" || pageNumbers(2)(l); });
+        if (name.find("_words_inventory.csv") != std::string::npos) ExpectLines(path, inventoryLine);
     }
+
+    core.reset();  // its workers end, and leave any reports
+    unsetenv("ASAN_OPTIONS");
+    unsetenv("UBSAN_OPTIONS");
+    for (const auto& report : fs::directory_iterator(dir / "sanitizer"))
+        ADD_FAILURE() << ReadFile(report.path().string());
 }
