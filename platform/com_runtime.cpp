@@ -1,12 +1,12 @@
 #include "platform/com_runtime.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "platform/com_server_library.h"
 #include "platform/registry_default_text.h"
 
 namespace win32 {
@@ -14,6 +14,7 @@ namespace win32 {
 namespace {
 
 thread_local int t_initCount = 0;
+thread_local std::string t_lastLoadFailure;
 
 struct LoadedLibraries {
     std::mutex lock;
@@ -39,19 +40,19 @@ HRESULT LoadServer(const std::string& path, DllGetClassObjectFunc& entry)
     std::lock_guard<std::mutex> guard(libraries.lock);
     void*& handle = libraries.handles[path];
     if (!handle) {
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0) {
-            libraries.handles.erase(path);
-            return HRESULT_FROM_WIN32(126);  // the module could not be found
-        }
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        HRESULT result = S_OK;
+        handle = LoadServerLibrary(path, result, t_lastLoadFailure);
         if (!handle) {
             libraries.handles.erase(path);
-            return CO_E_ERRORINDLL;
+            return result;
         }
     }
     entry = reinterpret_cast<DllGetClassObjectFunc>(dlsym(handle, "DllGetClassObject"));
-    return entry ? S_OK : CO_E_ERRORINDLL;
+    if (!entry) {
+        t_lastLoadFailure = path + " has no entry point DllGetClassObject";
+        return CO_E_ERRORINDLL;
+    }
+    return S_OK;
 }
 
 void UnloadUnusedLibraries()
@@ -84,6 +85,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, std::uint32_t context, void*, REFIID ii
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    t_lastLoadFailure.clear();
     if (t_initCount == 0)
         return CO_E_NOTINITIALIZED;
     std::string path;
@@ -109,6 +111,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context,
     factory->Release();
     return created;
 }
+
+const std::string& LastServerLoadFailure() { return t_lastLoadFailure; }
 
 HRESULT OleRun(IUnknown* object) { return object ? S_OK : E_INVALIDARG; }
 

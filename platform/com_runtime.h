@@ -2,6 +2,8 @@
 // Creating objects of in-process servers: the class's library is found in
 // the registry (HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32), loaded once
 // with RTLD_LOCAL, and asked for its class factory.
+#include <string>
+
 #include "platform/com_interfaces.h"
 
 namespace win32 {
@@ -19,6 +21,11 @@ void CoUninitialize();
 
 HRESULT CoGetClassObject(REFCLSID clsid, std::uint32_t context, void* reserved, REFIID iid, void** object);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context, REFIID iid, void** object);
+
+// Why the last CoGetClassObject or CoCreateInstance of this thread could
+// not load the class's library: the path and the loader's reason; empty
+// when the library loaded or was never looked for.
+const std::string& LastServerLoadFailure();
 
 // In-process objects are running once they exist.
 HRESULT OleRun(IUnknown* object);

@@ -14,6 +14,8 @@
 //
 // Value names and data are bytes (the "A" calls); a null value name means
 // the key's default value ("@" in the file).
+#include <string>
+
 #include "platform/win32_types.h"
 
 namespace win32 {
@@ -77,5 +79,10 @@ LSTATUS RegCloseKey(HKEY key);
 // The local registry for a null or empty machine name; other machines are
 // not reachable and answer ERROR_BAD_NETPATH.
 LSTATUS RegConnectRegistry(const char* machineName, HKEY root, HKEY* result);
+
+// Every call on a registry file that cannot be parsed answers ERROR_BADDB
+// and leaves the file as it is. This says why, naming the file and the
+// line, for a message; "" when the file can be read (or is missing).
+std::string RegistryFileProblem();
 
 }  // namespace win32

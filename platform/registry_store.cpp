@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/whole_file.h"
+#include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_text.h"
+#include "platform/whole_file.h"
 #include "platform/win32_errno.h"
 
 namespace win32::registry_detail {
@@ -59,7 +60,9 @@ bool IsReadOnly(const std::string& path)
     return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-LSTATUS LoadFrom(const std::string& path, RegistryTree& tree)
+// A file that cannot be parsed answers ERROR_BADDB, never an empty
+// registry, so that no change is ever written over it.
+LSTATUS LoadFrom(const std::string& path, RegistryTree& tree, RegistryTextError* damage = nullptr)
 {
     std::string text;
     int error = platform::ReadFileContents(path, text);
@@ -69,7 +72,7 @@ LSTATUS LoadFrom(const std::string& path, RegistryTree& tree)
     }
     if (error)
         return ErrorFromErrno(error);
-    return ParseRegistryText(text, tree) ? ERROR_SUCCESS : ERROR_BADDB;
+    return ParseRegistryText(text, tree, damage) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
 }  // namespace
@@ -83,6 +86,25 @@ LSTATUS LoadRegistry(RegistryTree& tree)
 {
     return LoadFrom(RegistryFilePath(), tree);
 }
+
+}  // namespace win32::registry_detail
+
+namespace win32 {
+
+std::string RegistryFileProblem()
+{
+    const std::string path = RegistryFilePath();
+    registry_detail::RegistryTree tree;
+    registry_detail::RegistryTextError damage;
+    if (registry_detail::LoadFrom(path, tree, &damage) != ERROR_BADDB)
+        return std::string();
+    return "The registry file " + path + " cannot be read (line " + std::to_string(damage.line) + ": " + damage.what +
+           "). It is left as it is; mend or remove it.";
+}
+
+}  // namespace win32
+
+namespace win32::registry_detail {
 
 LSTATUS ChangeRegistry(const RegistryChange& change)
 {

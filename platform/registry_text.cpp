@@ -13,13 +13,21 @@ constexpr std::size_t kHexBytesPerLine = 25;
 
 // ---- reading ----
 
-std::vector<std::string> LogicalLines(std::string_view text)
+struct LogicalLine {
+    std::size_t number = 0;  // of its first physical line
+    std::string text;        // continuations joined
+    std::string raw;         // the physical lines as they stood
+};
+
+std::vector<LogicalLine> LogicalLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::string current;
+    std::vector<LogicalLine> lines;
+    LogicalLine current;
     bool continuing = false;
     std::size_t pos = 0;
-    while (pos <= text.size()) {
+    std::size_t number = 0;
+    while (pos < text.size()) {
+        ++number;
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
             end = text.size();
@@ -27,15 +35,18 @@ std::vector<std::string> LogicalLines(std::string_view text)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (continuing) {
+            current.raw += '\n';
+            current.raw += line;
             while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
                 line.remove_prefix(1);
-            current += line;
+            current.text += line;
         } else {
-            current = std::string(line);
+            current = LogicalLine{number, std::string(line), std::string(line)};
         }
-        continuing = !current.empty() && current.back() == '\\' && current.front() != '[' && current.front() != ';';
+        const std::string& joined = current.text;
+        continuing = !joined.empty() && joined.back() == '\\' && joined.front() != '[' && joined.front() != ';';
         if (continuing)
-            current.pop_back();
+            current.text.pop_back();
         else
             lines.push_back(std::move(current));
         pos = end + 1;
@@ -91,6 +102,10 @@ bool ParseHexNumber(std::string_view digits, DWORD& out)
 bool ParseHexBytes(std::string_view list, std::string& out)
 {
     out.clear();
+    // A comma at the end is a list cut short (the file ends inside it).
+    const std::size_t last = list.find_last_not_of(' ');
+    if (last != std::string_view::npos && list[last] == ',')
+        return false;
     std::size_t pos = 0;
     while (pos < list.size()) {
         std::size_t comma = list.find(',', pos);
@@ -142,17 +157,31 @@ bool ParseData(std::string_view spec, DWORD& type, std::string& data)
     return false;
 }
 
-// The key a section line names, created with its missing levels; null for a
-// deletion section or an unknown root.
-RegistryKeyNode* SectionKey(std::string_view line, RegistryTree& tree)
+enum class SectionKind { Key, Foreign, Bad };
+
+bool IsForeignRoot(std::string_view root)
 {
-    std::size_t close = line.rfind(']');
-    if (close == std::string_view::npos || line.substr(0, 2) == "[-")
-        return nullptr;
-    const std::vector<std::string_view> parts = KeyPathLevels(line.substr(1, close - 1));
+    for (std::string_view known : {"HKEY_USERS", "HKEY_CURRENT_CONFIG", "HKEY_PERFORMANCE_DATA", "HKEY_DYN_DATA"})
+        if (EqualNoCase(root, known))
+            return true;
+    return false;
+}
+
+// The key a section line names, created with its missing levels. A deletion
+// section or one of a root the calls do not use is foreign; a root that no
+// registry has is a damaged line.
+SectionKind SectionKey(std::string_view line, RegistryTree& tree, RegistryKeyNode*& key)
+{
+    key = nullptr;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.size() < 3 || line.back() != ']')
+        return SectionKind::Bad;
+    const bool deletion = line[1] == '-';
+    const std::size_t start = deletion ? 2 : 1;
+    const std::vector<std::string_view> parts = KeyPathLevels(line.substr(start, line.size() - start - 1));
     if (parts.empty())
-        return nullptr;
-    RegistryKeyNode* key = nullptr;
+        return SectionKind::Bad;
     std::vector<std::string_view> below(parts.begin() + 1, parts.end());
     if (EqualNoCase(parts[0], "HKEY_LOCAL_MACHINE")) {
         key = &tree.localMachine;
@@ -162,35 +191,71 @@ RegistryKeyNode* SectionKey(std::string_view line, RegistryTree& tree)
         key = &tree.localMachine;
         below.insert(below.begin(), {"SOFTWARE", "Classes"});
     } else {
-        return nullptr;
+        return IsForeignRoot(parts[0]) ? SectionKind::Foreign : SectionKind::Bad;
+    }
+    if (deletion) {
+        key = nullptr;
+        return SectionKind::Foreign;
     }
     for (std::string_view part : below) {
         RegistryKeyNode* next = key->FindSubkey(part);
         key = next ? next : &key->AddSubkey(std::string(part));
     }
-    return key;
+    return SectionKind::Key;
 }
 
-void ParseValueLine(std::string_view line, RegistryKeyNode& key)
+// A type word the calls do not use, such as qword: or hex(b) written
+// otherwise: letters, digits and parentheses up to a colon.
+bool IsOtherType(std::string_view spec)
 {
+    const std::size_t colon = spec.find(':');
+    if (colon == 0 || colon == std::string_view::npos)
+        return false;
+    for (char c : spec.substr(0, colon))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '(' || c == ')'))
+            return false;
+    return true;
+}
+
+// Reads a value line into key (null: only checks its shape). False, with
+// what went wrong, when the line is damaged.
+bool ParseValueLine(const LogicalLine& logical, RegistryKeyNode* key, std::string& what)
+{
+    std::string_view line = logical.text;
     std::string name;
     std::size_t pos = 0;
     if (line.front() == '@') {
         pos = 1;
     } else if (!ReadQuoted(line, pos, name)) {
-        return;
+        what = "a value name without its closing quote";
+        return false;
     }
-    if (pos >= line.size() || line[pos] != '=')
-        return;
+    if (pos >= line.size() || line[pos] != '=') {
+        what = "a value name without \"=\"";
+        return false;
+    }
+    if (!key)
+        return true;
     std::string_view spec = line.substr(pos + 1);
     if (spec == "-") {
-        key.RemoveValue(name);
-        return;
+        key->RemoveValue(name);
+        return true;
     }
     DWORD type = 0;
     std::string data;
-    if (ParseData(spec, type, data))
-        key.SetValue(name, type, std::move(data));
+    if (ParseData(spec, type, data)) {
+        key->SetValue(name, type, std::move(data));
+        return true;
+    }
+    const bool known = spec.empty() || spec.front() == '"' || spec.substr(0, 6) == "dword:" ||
+                       spec.substr(0, 4) == "hex:" || spec.substr(0, 4) == "hex(";
+    if (known || !IsOtherType(spec)) {
+        what = "value data that cannot be read";
+        return false;
+    }
+    key->RemoveValue(name);  // a later line of the same name wins
+    key->kept.push_back(KeptLine{key->values.size(), true, name, logical.raw});
+    return true;
 }
 
 // ---- writing ----
@@ -257,10 +322,19 @@ void AppendValue(std::string& out, const RegistryValue& value)
 
 void AppendKey(std::string& out, const std::string& path, const RegistryKeyNode& key, bool isRoot)
 {
-    if (!isRoot || !key.values.empty()) {
+    if (!isRoot || !key.values.empty() || !key.kept.empty()) {
         out += '[' + path + "]\n";
-        for (const RegistryValue& value : key.values)
-            AppendValue(out, value);
+        // Kept lines go back among the values where they stood.
+        std::size_t next = 0;
+        auto appendKept = [&](std::size_t upTo) {
+            for (; next < key.kept.size() && key.kept[next].before <= upTo; ++next)
+                out += key.kept[next].text + '\n';
+        };
+        for (std::size_t i = 0; i < key.values.size(); ++i) {
+            appendKept(i);
+            AppendValue(out, key.values[i]);
+        }
+        appendKept(static_cast<std::size_t>(-1));
         out += '\n';
     }
     for (const auto& subkey : key.subkeys)
@@ -277,28 +351,63 @@ bool IsStorableName(std::string_view name)
     return true;
 }
 
-bool ParseRegistryText(std::string_view text, RegistryTree& tree)
+bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextError* error)
 {
+    auto fail = [&](std::size_t line, std::string what) {
+        if (error)
+            *error = RegistryTextError{line, std::move(what)};
+        return false;
+    };
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::vector<std::string> lines = LogicalLines(text);
+    std::vector<LogicalLine> lines = LogicalLines(text);
     std::size_t first = 0;
-    while (first < lines.size() && lines[first].empty())
+    while (first < lines.size() && lines[first].text.empty())
         ++first;
+    // Even an empty file is no registry: one cut to nothing must not pass
+    // for a registry without keys.
     if (first == lines.size())
-        return true;  // an empty file is an empty registry
-    if (lines[first] != kHeader && lines[first] != kOldHeader)
-        return false;
+        return fail(lines.empty() ? 1 : lines.size(), "the file is empty, not \"" + std::string(kHeader) + "\"");
+    if (lines[first].text != kHeader && lines[first].text != kOldHeader)
+        return fail(lines[first].number, "\"" + std::string(kHeader) + "\" expected");
+
     RegistryTree parsed;
     RegistryKeyNode* key = nullptr;
+    std::string* foreign = nullptr;  // the foreign section being read
+    bool inSection = false;
+    std::string what;
     for (std::size_t i = first + 1; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (line.empty() || line.front() == ';')
+        const LogicalLine& logical = lines[i];
+        std::string_view line = logical.text;
+        if (line.empty()) {
             continue;
-        if (line.front() == '[')
-            key = SectionKey(line, parsed);
-        else if (key && (line.front() == '"' || line.front() == '@'))
-            ParseValueLine(line, *key);
+        } else if (line.front() == ';') {
+            if (foreign)
+                *foreign += logical.raw + '\n';
+            else if (key)
+                key->kept.push_back(KeptLine{key->values.size(), false, std::string(), logical.raw});
+            else
+                parsed.preamble.push_back(logical.raw);
+        } else if (line.front() == '[') {
+            const SectionKind kind = SectionKey(line, parsed, key);
+            if (kind == SectionKind::Bad)
+                return fail(logical.number, "a key that no registry has");
+            inSection = true;
+            foreign = nullptr;
+            if (kind == SectionKind::Foreign) {
+                parsed.foreignSections.push_back(logical.raw + '\n');
+                foreign = &parsed.foreignSections.back();
+            }
+        } else if (line.front() == '"' || line.front() == '@') {
+            if (!inSection)
+                return fail(logical.number, "a value outside any key");
+            if (!ParseValueLine(logical, key, what))
+                return fail(logical.number, what);
+            if (foreign)
+                *foreign += logical.raw + '\n';
+        } else {
+            return fail(logical.number, "neither a key, a value nor a comment");
+        }
     }
     tree = std::move(parsed);
     return true;
@@ -308,8 +417,14 @@ std::string FormatRegistryText(const RegistryTree& tree)
 {
     std::string out(kHeader);
     out += "\n\n";
+    for (const std::string& line : tree.preamble)
+        out += line + '\n';
+    if (!tree.preamble.empty())
+        out += '\n';
     AppendKey(out, tree.localMachine.name, tree.localMachine, true);
     AppendKey(out, tree.currentUser.name, tree.currentUser, true);
+    for (const std::string& section : tree.foreignSections)
+        out += section + '\n';
     return out;
 }
 

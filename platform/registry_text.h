@@ -10,9 +10,18 @@
 
 namespace win32::registry_detail {
 
-// False when the text is not a registry export (the tree is then untouched).
-// Lines that cannot be understood are passed over.
-bool ParseRegistryText(std::string_view text, RegistryTree& tree);
+// Where a text that is not a registry export goes wrong.
+struct RegistryTextError {
+    std::size_t line = 0;  // counted from 1
+    std::string what;
+};
+
+// False when the text is not a registry export, or holds a line that is
+// neither a key, a value, a comment nor blank, or a value of a known type
+// that cannot be read (the tree is then untouched and error says where).
+// Comments, values of other types and sections of other roots are kept in
+// the tree as they were, for FormatRegistryText to write back.
+bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextError* error = nullptr);
 
 std::string FormatRegistryText(const RegistryTree& tree);
 

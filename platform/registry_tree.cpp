@@ -66,8 +66,22 @@ RegistryValue* RegistryKeyNode::FindValue(std::string_view wanted)
     return nullptr;
 }
 
+namespace {
+
+// A value the calls write or delete takes the place of a kept line of a
+// type they did not understand.
+void DropKeptValue(std::vector<KeptLine>& kept, std::string_view valueName)
+{
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const KeptLine& line) { return line.isValue && EqualNoCase(line.valueName, valueName); }),
+               kept.end());
+}
+
+}  // namespace
+
 bool RegistryKeyNode::SetValue(std::string_view valueName, DWORD type, std::string data)
 {
+    DropKeptValue(kept, valueName);
     if (RegistryValue* existing = FindValue(valueName)) {
         if (existing->type == type && existing->data == data)
             return false;
@@ -81,11 +95,17 @@ bool RegistryKeyNode::SetValue(std::string_view valueName, DWORD type, std::stri
 
 bool RegistryKeyNode::RemoveValue(std::string_view wanted)
 {
+    const std::size_t keptBefore = kept.size();
+    DropKeptValue(kept, wanted);
     auto found = std::find_if(values.begin(), values.end(),
                               [&](const RegistryValue& value) { return EqualNoCase(value.name, wanted); });
     if (found == values.end())
-        return false;
+        return kept.size() != keptBefore;
+    const std::size_t index = static_cast<std::size_t>(found - values.begin());
     values.erase(found);
+    for (KeptLine& line : kept)
+        if (line.before > index)
+            --line.before;
     return true;
 }
 

@@ -21,10 +21,20 @@ struct RegistryValue {
     std::string data;
 };
 
+// A line of the file that the calls do not use (a comment, a value of a
+// type they do not know), kept as it was for the next rewrite.
+struct KeptLine {
+    std::size_t before = 0;  // the number of values that stood before it
+    bool isValue = false;
+    std::string valueName;   // when isValue: a value of that name replaces it
+    std::string text;        // as read, continuation lines included
+};
+
 struct RegistryKeyNode {
     std::string name;
     std::vector<RegistryValue> values;
     std::vector<std::unique_ptr<RegistryKeyNode>> subkeys;
+    std::vector<KeptLine> kept;
 
     RegistryKeyNode* FindSubkey(std::string_view wanted) const;
     RegistryKeyNode& AddSubkey(std::string keyName);
@@ -40,8 +50,12 @@ struct RegistryKeyNode {
 enum class Hive { LocalMachine, CurrentUser };
 
 struct RegistryTree {
-    RegistryKeyNode localMachine{"HKEY_LOCAL_MACHINE", {}, {}};
-    RegistryKeyNode currentUser{"HKEY_CURRENT_USER", {}, {}};
+    RegistryKeyNode localMachine{"HKEY_LOCAL_MACHINE", {}, {}, {}};
+    RegistryKeyNode currentUser{"HKEY_CURRENT_USER", {}, {}, {}};
+    // Comment lines before the first key, and the sections the calls do not
+    // use (other roots, deletions), each kept as it was.
+    std::vector<std::string> preamble;
+    std::vector<std::string> foreignSections;
 
     RegistryKeyNode& Root(Hive hive) { return hive == Hive::LocalMachine ? localMachine : currentUser; }
 };

@@ -119,6 +119,8 @@ public:
     virtual void UpdateMainWindow() = 0;
     virtual void SetTotalsTooltip(const std::string& text) = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // The file list gets its columns; a start-up cut short never asks.
+    virtual void SetUpListColumns() {}
     // The program's main window ends with this result (ignored where no
     // window waits).
     virtual void EndMainWindow(int /*result*/) {}

@@ -21,20 +21,6 @@ std::string FollowLinks(const std::string& path)
     return path;
 }
 
-int WriteAll(int fd, std::string_view contents)
-{
-    while (!contents.empty()) {
-        ssize_t written = write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 }  // namespace
 
 int ReadFileContents(const std::string& path, std::string& contents)
@@ -61,32 +47,116 @@ int ReadFileContents(const std::string& path, std::string& contents)
     return error;
 }
 
-int ReplaceFileContents(const std::string& path, std::string_view contents)
+WholeFileWriter::~WholeFileWriter()
 {
-    const std::string target = FollowLinks(path);
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
+    Discard();
+}
 
-    std::vector<char> temp(target.begin(), target.end());
-    const char suffix[] = ".XXXXXX";
-    temp.insert(temp.end(), suffix, suffix + sizeof suffix);
-    int fd = mkstemp(temp.data());
+int WholeFileWriter::Open(const std::string& path)
+{
+    Discard();
+    if (path.empty())
+        return ENOENT;
+    path_ = path;
+    target_ = FollowLinks(path);
+
+    struct stat existing {};
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return EISDIR;
+    // A file that could not be opened for writing is not replaced either.
+    if (exists && access(target_.c_str(), W_OK) != 0)
+        return errno;
+    int fd = -1;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        std::vector<char> temp(target_.begin(), target_.end());
+        const char suffix[] = ".XXXXXX";
+        temp.insert(temp.end(), suffix, suffix + sizeof suffix);
+        fd = mkstemp(temp.data());
+        if (fd >= 0) {
+            tempPath_ = temp.data();
+            const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
+            if (fchmod(fd, mode) != 0) {
+                const int error = errno;
+                close(fd);
+                Discard();
+                return error;
+            }
+        }
+    }
     if (fd < 0)
         return errno;
-    int error = WriteAll(fd, contents);
-    if (!error && fchmod(fd, mode) != 0)
+    stream_ = fdopen(fd, "wb");
+    if (!stream_) {
+        const int error = errno;
+        close(fd);
+        Discard();
+        return error;
+    }
+    return 0;
+}
+
+void WholeFileWriter::Write(std::string_view bytes)
+{
+    if (!stream_ || bytes.empty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size() && !writeError_)
+        writeError_ = errno ? errno : EIO;
+}
+
+long WholeFileWriter::Size() const
+{
+    return stream_ ? std::ftell(stream_) : 0;
+}
+
+int WholeFileWriter::Commit(Durability durability)
+{
+    if (!stream_)
+        return EBADF;
+    int error = writeError_;
+    errno = 0;
+    if (!error && std::fflush(stream_) != 0)
+        error = errno ? errno : EIO;
+    // A failed write of formatted output leaves only its mark on the stream.
+    if (!error && std::ferror(stream_))
+        error = EIO;
+    if (!error && !tempPath_.empty() && durability == Durability::Synced && fsync(fileno(stream_)) != 0)
         error = errno;
-    if (!error && fsync(fd) != 0)
+    errno = 0;
+    if (std::fclose(stream_) != 0 && !error)
+        error = errno ? errno : EIO;
+    stream_ = nullptr;
+    if (!error && !tempPath_.empty() && rename(tempPath_.c_str(), target_.c_str()) != 0)
         error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    if (!error && rename(temp.data(), target.c_str()) != 0)
-        error = errno;
-    if (error)
-        unlink(temp.data());
+    if (!error)
+        tempPath_.clear();
+    Discard();
     return error;
+}
+
+void WholeFileWriter::Discard()
+{
+    writeError_ = 0;
+    if (stream_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability)
+{
+    WholeFileWriter writer;
+    if (int error = writer.Open(path))
+        return error;
+    writer.Write(contents);
+    return writer.Commit(durability);
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
-// Reading a file whole, and writing one whole or not at all: a temporary
-// file in the same folder, flushed to disk, then renamed over the old one.
-// An existing file keeps its permissions; a symbolic link is followed, not
-// replaced.
+// Reading a file whole, and writing one whole or not at all: the bytes go to
+// a temporary file in the same folder, which is flushed and renamed over the
+// old one only when every byte was written. Until then, and whenever a step
+// fails, the old file stays as it was. An existing file keeps its
+// permissions, and one that may not be written is refused; a symbolic link
+// is followed, not replaced; a target that is not a regular file (a pipe, a
+// terminal, a device) is written directly.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,8 +15,52 @@ namespace platform {
 // 0 on success, else the errno of the call that failed.
 int ReadFileContents(const std::string& path, std::string& contents);
 
-// 0 on success, else the errno of the step that failed (the old file is then
-// untouched and no temporary file is left behind).
-int ReplaceFileContents(const std::string& path, std::string_view contents);
+// Whether the new file is flushed to the disk before it takes the old one's
+// place. Without it a crash of the system (not of the program) can leave an
+// empty file; values that are published again and again need not pay for it.
+enum class Durability { Synced, Unsynced };
+
+// A file written in pieces (during a count, say) and put in place at the
+// end. Writes are buffered; the first failure is kept and reported by
+// Commit. Destroying a writer that was not committed discards what it wrote.
+class WholeFileWriter {
+public:
+    WholeFileWriter() = default;
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // 0, or the errno of the step that failed (nothing is then open). A
+    // writer that is open already discards what it held first.
+    int Open(const std::string& path);
+    bool IsOpen() const { return stream_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    // The stream the pieces go to, for formatted output; null when not open.
+    std::FILE* Stream() const { return stream_; }
+    void Write(std::string_view bytes);
+    // True once a write failed; nothing further needs to be written then.
+    bool Failed() const { return stream_ && std::ferror(stream_); }
+    // The bytes written so far.
+    long Size() const;
+
+    // Puts the file in place: 0, or the errno of the first failed step (the
+    // old file is then untouched and the temporary file gone).
+    int Commit(Durability durability = Durability::Synced);
+    // Drops what was written; the old file stays.
+    void Discard();
+
+private:
+    std::FILE* stream_ = nullptr;
+    int writeError_ = 0;    // of the first Write that failed
+    std::string path_;      // as given, for messages
+    std::string tempPath_;  // empty when the target is written directly
+    std::string target_;    // the file that gets the bytes, links followed
+};
+
+// Writes the file whole: 0 on success, else the errno of the step that
+// failed (the old file is then untouched and no temporary file is left).
+int ReplaceFileContents(const std::string& path, std::string_view contents,
+                        Durability durability = Durability::Synced);
 
 }  // namespace platform

@@ -4,20 +4,6 @@
 #include "app/core/leading_int.h"
 #include "app/core/tallyleaf_core.h"
 
-namespace {
-
-// A file word's name: every double quote removed, blanks trimmed at both ends.
-std::string FileWordName(const std::string& word) {
-    std::string name;
-    for (char c : word)
-        if (c != '"') name += c;
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 void CTallyleafCore::ProcessCommandLine() {
     m_bNoProgressDialog = false;
     for (int i = 1; i < g_commandWordCount && !m_bEnded; ++i) {
@@ -27,13 +13,14 @@ void CTallyleafCore::ProcessCommandLine() {
             if (word.compare(0, 2, "-q") == 0) break;
             continue;
         }
-        const std::string name = FileWordName(word);
-        if (word.find(".lst") != std::string::npos)
-            ReadListFile(name);
-        else if (name.find_first_of("*?") == std::string::npos)
-            AddFileRow(name, 1);
+        // A file word is a path as the shell passed it: the shell already took
+        // its quotes away, so a quote or blank left in it is part of the name.
+        if (word.find(".lst") != std::string::npos) {
+            if (!ReadListFile(word)) m_bCommandLineWordFailed = true;
+        } else if (word.find_first_of("*?") == std::string::npos)
+            AddFileRow(word, 1);
         else
-            AddWildcardFiles(name, 1);
+            AddWildcardFiles(word, 1);
     }
 }
 
@@ -44,12 +31,12 @@ void CTallyleafCore::RunOptionWord(const std::string& word) {
     case 'C':
         m_bCsvFromCommandLine = true;
         m_szCsvReportPath = value;
-        WriteCsvReport(m_szCsvReportPath);
+        if (!WriteCsvReport(m_szCsvReportPath)) m_bCommandLineWordFailed = true;
         break;
     case 'T':
         m_bTextFromCommandLine = true;
         m_szTextReportPath = value;
-        WriteTextReport(m_szTextReportPath);
+        if (!WriteTextReport(m_szTextReportPath)) m_bCommandLineWordFailed = true;
         break;
     case 'W': m_bExitWithWords = true; break;
     case 'N': m_bExitWithNoTextPages = true; break;

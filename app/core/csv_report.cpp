@@ -64,6 +64,6 @@ const ReportLayout kCsvLayout = {"CSV Report", "Export CSV Report", "Do you want
 
 }  // namespace
 
-void CTallyleafCore::WriteCsvReport(const std::string& path) {
-    WriteReport(m_ui, m_fileList, path, m_bCsvFromCommandLine, kCsvLayout);
+bool CTallyleafCore::WriteCsvReport(const std::string& path) {
+    return WriteReport(m_ui, m_fileList, path, m_bCsvFromCommandLine, kCsvLayout);
 }

@@ -36,9 +36,12 @@ std::vector<ListFileEntry> ParseListFile(const std::string& bytes) {
     return entries;
 }
 
+bool ListFileCanHold(const std::string& path) { return path.find_first_of("\n\x1a") == std::string::npos; }
+
 std::string FormatListFile(const std::vector<ListFileEntry>& entries) {
     std::string bytes;
     for (const ListFileEntry& entry : entries) {
+        if (!ListFileCanHold(entry.path)) continue;
         if (!entry.use) bytes += '~';
         bytes += entry.path;
         bytes += "\r\r\n";

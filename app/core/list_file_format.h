@@ -12,6 +12,10 @@ struct ListFileEntry {
 };
 
 std::vector<ListFileEntry> ParseListFile(const std::string& bytes);
+// False for a path that would not read back as its own one line: a line
+// feed (alone or after a CR) would split it, and 0x1A ends the input.
+bool ListFileCanHold(const std::string& path);
+// The entries' lines; entries that ListFileCanHold refuses are left out.
 std::string FormatListFile(const std::vector<ListFileEntry>& entries);
 
 // Reads and parses a regular file; false when it cannot be read.

@@ -10,13 +10,13 @@ const char kListExtension[] = "LST";
 
 void CTallyleafCore::UpdateTitle() { m_ui.SetTitle("Tallyleaf v4.01  [" + m_strListFile + "]"); }
 
-void CTallyleafCore::ReadListFile(const std::string& fileName) {
+bool CTallyleafCore::ReadListFile(const std::string& fileName) {
     m_strListFile = fileName;
     UpdateTitle();  // the name shows even when the file cannot be read
     std::vector<ListFileEntry> entries;
     if (!ReadListFileEntries(fileName, entries)) {
         m_ui.MessageBox(fileName, "Can't read list file.", MB_OK);
-        return;
+        return false;
     }
     LongOperation op(*this);
     for (const ListFileEntry& entry : entries) {
@@ -24,6 +24,7 @@ void CTallyleafCore::ReadListFile(const std::string& fileName) {
         AddFileRow(entry.path, entry.use ? 1 : 0);
     }
     m_ui.UpdateMainWindow();
+    return true;
 }
 
 void CTallyleafCore::AppendListFileChosen(bool clearFirst) {
@@ -39,8 +40,15 @@ void CTallyleafCore::OnAppendFileList() { AppendListFileChosen(false); }
 
 void CTallyleafCore::SaveListFile() {
     std::vector<ListFileEntry> entries;
-    for (int row = 0; row < m_fileList.GetItemCount(); ++row)
+    std::string leftOut;
+    for (int row = 0; row < m_fileList.GetItemCount(); ++row) {
         entries.push_back({m_fileList.GetItemText(row, COL_FILENAME), m_fileList.GetItemText(row, COL_USE) != "No"});
+        if (!ListFileCanHold(entries.back().path)) leftOut += "\n" + entries.back().path;
+    }
+    // Such a name would come back as other rows, so it is not written.
+    if (!leftOut.empty())
+        m_ui.MessageBox("File names with a line break cannot be kept in a list file; left out:" + leftOut,
+                        m_strListFile, MB_OK | MB_ICONWARNING);
     // Written whole or not at all; a failure is said so, never "Saved OK".
     if (platform::ReplaceFileContents(m_strListFile, FormatListFile(entries)) != 0) {
         m_ui.MessageBox(m_strListFile, "Can't write to lst file.", MB_OK);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/core/metadex_server.h"
 #include "app/core/tallyleaf_core.h"
 #include "metadex/IMetadexCom.h"
 #include "platform/code_page.h"
@@ -79,10 +80,10 @@ bool CTallyleafCore::MakeMetadexObject()
 {
     m_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
     m_pMetadex = nullptr;
+    std::string failure;
     try {
         IUnknown* unknown = nullptr;
-        HRESULT hr = CoCreateInstance(metadex::CLSID_MetadexCom, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                      reinterpret_cast<void**>(&unknown));
+        HRESULT hr = CreateMetadexInstance(&unknown, failure);
         if (SUCCEEDED(hr)) {
             hr = OleRun(unknown);
             if (SUCCEEDED(hr))
@@ -93,7 +94,12 @@ bool CTallyleafCore::MakeMetadexObject()
         if (FAILED(hr) && hr != E_NOINTERFACE)
             _com_issue_error(hr);
     } catch (const _com_error& error) {
-        m_ui.MessageBox(error.ErrorMessage(), "", MB_OK);
+        std::string text = error.ErrorMessage();
+        if (!failure.empty())
+            text += "\n" + failure;
+        m_ui.MessageBox(text, "", MB_OK);
+        // Nothing the words asked for can run: no exit path may report success.
+        m_nExitValue = kExitCouldNotStart;
         return false;
     }
     return true;

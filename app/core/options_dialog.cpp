@@ -6,6 +6,7 @@
 #include "app/core/folder_chooser.h"
 #include "app/core/gray_analysis_entry.h"
 #include "app/core/integer_text.h"
+#include "app/core/line_break.h"
 #include "app/core/options_dlg.h"
 #include "platform/user_interface.h"
 #include "resources/tallyleaf_ids.h"
@@ -115,6 +116,14 @@ private:
             }
             integers.push_back(value);
         }
+        // "setup.ini" holds a setting a line: a break would make new ones.
+        for (const Binding& b : m_bindings) {
+            if (b.text && HoldsLineBreak(dlg.GetItemText(b.id))) {
+                RefuseLineBreak();
+                dlg.SetFocus(b.id);
+                return false;
+            }
+        }
         size_t next = 0;
         for (const Binding& b : m_bindings) {
             if (b.text)
@@ -131,6 +140,7 @@ private:
         // Starts among the installed programs; any file may be chosen.
         std::string path = "/usr/bin/";
         if (!m_ui.ChooseOpenFile("Open Acrobat Reader EXE File", "All Files *.*|*.*", "", path)) return;
+        if (HoldsLineBreak(path)) return RefuseLineBreak();
         m_options.m_strAcrobatPath = path;
         PutMembers(dlg);
     }
@@ -138,9 +148,17 @@ private:
     // A chosen folder is kept even when the dialog is then cancelled; the
     // controls show the members afterwards either way.
     void BrowseFolder(DialogControls& dlg, std::string& member) {
-        ChooseFolder(m_ui, "Directory...", member);
+        std::string folder = member;
+        if (ChooseFolder(m_ui, "Directory...", folder)) {
+            if (HoldsLineBreak(folder))
+                RefuseLineBreak();
+            else
+                member = folder;
+        }
         PutMembers(dlg);
     }
+
+    void RefuseLineBreak() { m_ui.MessageBox(LineBreakRefusal(), "", MB_OK | MB_ICONWARNING); }
 
     COptionsDlg& m_options;
     UserInterface& m_ui;

@@ -6,6 +6,7 @@
 #include "app/core/registry_key.h"
 #include "app/core/script_environment.h"
 #include "app/core/system_error_log.h"
+#include "app/core/write_failures.h"
 #include "platform/environment_file.h"
 
 using namespace win32;
@@ -25,6 +26,7 @@ HKEY EnvironmentRoot(bool system)
 int ErrorStep(const char* context, const CRegistryKey& key)
 {
     LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    NoteWriteFailure();  // the value scripts would read is not there
     return key.LastError() == ERROR_ACCESS_DENIED ? 5 : 1;
 }
 

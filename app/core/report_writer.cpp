@@ -2,21 +2,25 @@
 
 #include <limits>
 
-#include "app/core/report_file.h"
+#include "app/core/write_failures.h"
 #include "platform/shell_open.h"
 #include "platform/user_interface.h"
+#include "platform/whole_file.h"
 
-void WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
+bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
                  const ReportLayout& layout) {
-    auto cantWrite = [&] { ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK); };
+    auto cantWrite = [&] {
+        NoteWriteFailure();
+        ui.MessageBox("Can't write to " + path, "File Report Error", MB_OK);
+    };
     auto agreed = [&](const char* question, const char* caption) {
         return quiet || ui.MessageBox(question, caption, MB_YESNO) == IDYES;
     };
 
-    CReportFile file;
-    if (!file.Open(path)) {
+    platform::WholeFileWriter file;
+    if (file.Open(path) != 0) {
         cantWrite();
-        return;
+        return false;
     }
     std::string bytes;
     if (agreed("Do you want to include a description header ?", layout.headerCaption)) bytes += layout.header();
@@ -25,13 +29,15 @@ void WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     bytes += rows;
     if (agreed("Do you want to include page total count ?", layout.totalsCaption)) bytes += totals;
     // Success is reported only once the whole file is in place.
-    if (!file.Commit(bytes)) {
+    file.Write(bytes);
+    if (file.Commit() != 0) {
         cantWrite();
-        return;
+        return false;
     }
-    if (quiet) return;
+    if (quiet) return true;
     ui.MessageBox("Done", "File Saved", MB_OK);
     if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) ShellOpen(path);
+    return true;
 }
 
 long long SaturatingAdd(long long a, long long b) {

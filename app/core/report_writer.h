@@ -17,8 +17,8 @@ struct ReportLayout {
 };
 
 // quiet: a run of the command line; nothing is asked and only a failure to
-// write is shown.
-void WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
+// write is shown. False when the file could not be written.
+bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::string& path, bool quiet,
                  const ReportLayout& layout);
 
 // Adds b to a sum without wrapping: a sum that would overflow stays at the

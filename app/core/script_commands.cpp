@@ -1,11 +1,11 @@
 // The script commands on all rows or the highlighted ones: a list file of
 // the user's choice, or "Tallyleaf.sh" run by the shell.
-#include <cstdio>
-#include <vector>
+#include <string>
 
 #include "app/core/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/spawn.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -42,31 +42,26 @@ void CTallyleafCore::RunScript(bool highlightedOnly) {
         if (!m_ui.ChooseSaveFile("Export to list file", "All Files *.*|*.*", "TXT", name) || name.empty()) return;
     }
 
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) {
-        m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
-        return;
-    }
+    // The whole text first: a shell script's variables go before its start
+    // text, and a script that would not read a value as it stands is not
+    // written at all.
     ScriptExpander expander(m_scriptDlg.m_strScript, mode);
-    bool written = true;
-    auto write = [&](const std::string& bytes) {
-        if (written && !bytes.empty()) written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    };
-    write(expander.FixedText(m_scriptDlg.m_strStart));
+    std::string body = expander.FixedText(m_scriptDlg.m_strStart);
     auto nextRow = [&](int row) {
         if (highlightedOnly) return m_fileList.GetNextHighlighted(row);
         return row + 1 < m_fileList.GetItemCount() ? row + 1 : -1;
     };
-    std::string rowText;
-    for (int row = nextRow(-1); row >= 0 && written; row = nextRow(row)) {
-        rowText.clear();
-        expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), rowText);
-        write(rowText);
+    for (int row = nextRow(-1); row >= 0; row = nextRow(row))
+        expander.ExpandRow(ScriptRowValues::FromRow(m_fileList, row), body);
+    body += expander.FixedText(m_scriptDlg.m_strEnd);
+    if (!expander.RefusedRow().empty()) {
+        m_ui.MessageBox("The script was not run: the name " + expander.RefusedRow() +
+                            " cannot be put into it so that the shell reads it as it stands.",
+                        "File Export Error", MB_OK);
+        return;
     }
-    write(expander.FixedText(m_scriptDlg.m_strEnd));
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
+    // Written beside the old file and put in its place only when whole.
+    if (platform::ReplaceFileContents(name, expander.Variables() + body) != 0) {
         // A half-written script is never run, nor reported as saved.
         m_ui.MessageBox("Can't write to " + name, "File Export Error", MB_OK);
         return;

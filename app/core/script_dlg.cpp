@@ -1,12 +1,20 @@
 #include "app/core/script_dlg.h"
 
-
+#include "app/core/line_break.h"
 #include "app/core/parameters_file.h"
 #include "resources/tallyleaf_ids.h"
 
 namespace {
 const char kParFilter[] = "*.par|*.par|All Files *.*|*.*";
+
+// The path becomes the DOSSCRIPT line of "setup.ini"; a line break in it
+// would add lines of its own there.
+bool RefusedPath(UserInterface& ui, const std::string& path) {
+    if (!HoldsLineBreak(path)) return false;
+    ui.MessageBox(LineBreakRefusal(), "", MB_OK | MB_ICONWARNING);
+    return true;
 }
+}  // namespace
 
 const std::vector<std::string>& CScriptDlg::PlaceholderItems() {
     static const std::vector<std::string> items = {
@@ -141,6 +149,7 @@ void CScriptDlg::OnLoadScript(DialogControls& dlg) {
     ExchangeIn(dlg);
     std::string path;
     if (!m_ui.ChooseOpenFile("Open Parameters File", kParFilter, "par", path) || path.empty()) return;
+    if (RefusedPath(m_ui, path)) return;
     ReadParametersFile(&dlg, path);
 }
 
@@ -158,6 +167,7 @@ void CScriptDlg::OnSaveScriptAs(DialogControls& dlg) {
     ExchangeOut(dlg);
     std::string path;
     if (!m_ui.ChooseSaveFile("Save Parameters File", kParFilter, "par", path) || path.empty()) return;
+    if (RefusedPath(m_ui, path)) return;
     m_strParFile = path;  // kept even when the write fails
     OnSaveScript(dlg);
 }

@@ -1,9 +1,11 @@
 #include "app/core/script_engine.h"
 
+#include <iterator>
 #include <vector>
 
 #include "app/core/leading_int.h"
 #include "app/core/path_names.h"
+#include "app/core/shell_quoting_lexer.h"
 #include "platform/shell_quote.h"
 
 namespace {
@@ -24,9 +26,6 @@ bool FindIntCountStep(const std::string& text, const char* prefix, int& n) {
     n = ReadLeadingInt(text.substr(at + 13, 8));
     return true;
 }
-
-// Where a placeholder stands in shell code, as far as quoting goes.
-enum class Quoting { None, Double, Single };
 
 // The placeholders whose values come from the row.
 struct RowPlaceholder {
@@ -49,15 +48,8 @@ const RowPlaceholder kRowPlaceholders[] = {
     {"[FILEPATH]", "tlf_filepath", [](const ScriptRowValues& r) { return ScriptExpander::FilePath(r.path); }},
 };
 
-// A reference to a shell variable that expands to exactly its value where
-// it stands.
-std::string VariableReference(const char* variable, Quoting quoting) {
-    std::string ref = std::string("${") + variable + "}";
-    switch (quoting) {
-    case Quoting::Double: return ref;
-    case Quoting::Single: return "'\"" + ref + "\"'";
-    default: return "\"" + ref + "\"";
-    }
+std::string VariableName(const RowPlaceholder& p, int rowNumber) {
+    return std::string(p.variable) + "_" + std::to_string(rowNumber);
 }
 
 }  // namespace
@@ -81,9 +73,11 @@ ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_m
     m_bReverse = Contains(text, "[REVERSE]");
     m_bPageLoop = Contains(text, "[INTCOUNT]");
 
-    // Every pass reads the same text: a blank after it, the line-end marks
-    // put in and the count's steps taken out.
-    if (!text.empty()) text += ' ';
+    // Every pass reads the same text: the line-end marks put in and the
+    // count's steps taken out. A list file has a blank after each expanded
+    // line; a shell script gets nothing that would change what it says
+    // (a here-document's delimiter line must stay as written).
+    if (!text.empty() && m_mode == ScriptMode::CreateList) text += ' ';
     text = ReplaceAll(text, "\\r\\n", LineEnd());
     std::vector<std::string> stepTexts;
     int n = 0;
@@ -96,8 +90,45 @@ ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_m
         stepTexts.push_back("[ADDINTCOUNT-" + std::to_string(n) + "]");
     }
     for (const std::string& s : stepTexts) text = ReplaceAll(text, s, "");
-    m_passText = text;
+
+    // Cut once at the placeholders: what a placeholder puts in is never
+    // looked at again, so a file named "[PAGECOUNT].pdf" stays what it is.
+    m_usedPlaceholders.assign(std::size(kRowPlaceholders), false);
+    std::string plain;
+    const auto endText = [&] {
+        if (!plain.empty()) m_tokens.push_back({Token::Text, plain});
+        plain.clear();
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t close = text[i] == '[' ? text.find(']', i) : std::string::npos;
+        if (close != std::string::npos) {
+            const std::string name = text.substr(i, close - i + 1);
+            std::optional<Token> token;
+            for (size_t p = 0; p < std::size(kRowPlaceholders); ++p)
+                if (name == kRowPlaceholders[p].name) {
+                    token = Token{Token::RowValue, "", static_cast<int>(p)};
+                    m_usedPlaceholders[p] = true;
+                }
+            if (name == "[INTCOUNT]") token = Token{Token::IntCount, ""};
+            if (name == "[INTCOUNTEND]") token = Token{Token::IntCountEnd, ""};
+            if (name == "[PAGECOUNT]") {
+                token = Token{Token::PageCount, ""};
+                m_bPageLines = true;
+            }
+            if (token || name == "[REVERSE]") {
+                endText();
+                if (token) m_tokens.push_back(*token);
+                i = close + 1;
+                continue;
+            }
+        }
+        plain += text[i++];
+    }
+    endText();
+    if (m_mode == ScriptMode::Run) m_lexer = std::make_unique<ShellQuotingLexer>();
 }
+
+ScriptExpander::~ScriptExpander() = default;
 
 std::string ScriptExpander::FileTitleNoExt(const std::string& title) {
     return title.size() > 3 ? title.substr(0, title.size() - 4) : std::string();
@@ -108,19 +139,29 @@ std::string ScriptExpander::FilePath(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string ScriptExpander::FixedText(const std::string& text) const {
+std::string ScriptExpander::FixedText(const std::string& text) {
     if (text.empty()) return "";
-    return (m_mode == ScriptMode::Run ? ReplaceAll(text, "\r\n", "\n") : text) + LineEnd();
+    std::string fixed;
+    Write((m_mode == ScriptMode::Run ? ReplaceAll(text, "\r\n", "\n") : text) + LineEnd(), fixed);
+    return fixed;
 }
 
-void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) const {
+void ScriptExpander::Write(const std::string& text, std::string& out) {
+    out += text;
+    if (m_lexer) m_lexer->Feed(text);
+}
+
+void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) {
     const int m = m_bPageLoop ? ReadLeadingInt(row.pages) : 1;
 
     if (m_mode == ScriptMode::Run) {
-        // The row's values go into variables first, quoted so that nothing
-        // in a name or text is ever run.
-        for (const RowPlaceholder& p : kRowPlaceholders)
-            out += std::string(p.variable) + "=" + platform::ShellQuote(p.value(row)) + "\n";
+        // The row's values go into variables, quoted so that nothing in a
+        // name or text is ever run; the script refers to them.
+        ++m_rowNumber;
+        for (size_t p = 0; p < std::size(kRowPlaceholders); ++p)
+            if (m_usedPlaceholders[p])
+                m_variables += VariableName(kRowPlaceholders[p], m_rowNumber) + "=" +
+                               platform::ShellQuote(kRowPlaceholders[p].value(row)) + "\n";
     }
 
     long long k = m_bReverse ? static_cast<long long>(m) - 1 : 0;
@@ -132,72 +173,32 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) con
             if (k >= m) k = static_cast<long long>(m) - 1;
         }
         if (m_stepDown) k = k - *m_stepDown - 1;
-        ExpandPass(m_passText, row, intCount, k + 1, out);
+        ExpandPass(row, intCount, k + 1, out);
 
         k = m_bReverse ? k - 1 : k + 1;
         // A pass that does not move the count on would repeat for ever.
         if ((!m_bReverse && k <= passStart) || (m_bReverse && k >= passStart)) break;
     }
+    if (m_lexer && m_lexer->Spoiled() && m_refusedRow.empty()) m_refusedRow = row.path;
 }
 
-void ScriptExpander::ExpandPass(const std::string& pass, const ScriptRowValues& row, long long intCount,
-                               long long intCountEnd, std::string& out) const {
-    // One pass over the text: what a placeholder puts in is never looked at
-    // again, so a file named "[PAGECOUNT].pdf" stays what it is.
-    struct Piece {
-        std::string text;
-        bool pageCount;
-    };
-    std::vector<Piece> pieces{{"", false}};
-    Quoting quoting = Quoting::None;
-    bool escaped = false;
-    for (size_t i = 0; i < pass.size();) {
-        if (pass[i] == '[') {
-            size_t close = pass.find(']', i);
-            std::string name = close == std::string::npos ? std::string() : pass.substr(i, close - i + 1);
-            const RowPlaceholder* rowPlaceholder = nullptr;
-            for (const RowPlaceholder& p : kRowPlaceholders)
-                if (name == p.name) rowPlaceholder = &p;
-            if (rowPlaceholder) {
-                pieces.back().text += m_mode == ScriptMode::Run ? VariableReference(rowPlaceholder->variable, quoting)
-                                                                : rowPlaceholder->value(row);
-                i = close + 1;
-                continue;
-            }
-            if (name == "[INTCOUNT]" || name == "[INTCOUNTEND]") {
-                pieces.back().text += std::to_string(name == "[INTCOUNT]" ? intCount : intCountEnd);
-                i = close + 1;
-                continue;
-            }
-            if (name == "[REVERSE]") {
-                i = close + 1;
-                continue;
-            }
-            if (name == "[PAGECOUNT]") {
-                pieces.push_back({"", true});
-                pieces.push_back({"", false});
-                i = close + 1;
-                continue;
-            }
-        }
-        char c = pass[i++];
-        pieces.back().text += c;
-        // Follow the shell's quoting, for the placeholders still to come.
-        if (escaped) {
-            escaped = false;
-        } else if (c == '\\' && quoting != Quoting::Single) {
-            escaped = true;
-        } else if (c == '\'' && quoting != Quoting::Double) {
-            quoting = quoting == Quoting::Single ? Quoting::None : Quoting::Single;
-        } else if (c == '"' && quoting != Quoting::Single) {
-            quoting = quoting == Quoting::Double ? Quoting::None : Quoting::Double;
-        }
-    }
-
-    bool hasPageCount = pieces.size() > 1;
-    int pages = hasPageCount ? ReadLeadingInt(row.pages) : 1;
+void ScriptExpander::ExpandPass(const ScriptRowValues& row, long long intCount, long long intCountEnd,
+                               std::string& out) {
+    const int pages = m_bPageLines ? ReadLeadingInt(row.pages) : 1;
     for (int page = 1; page <= pages; ++page) {
-        for (const Piece& piece : pieces) out += piece.pageCount ? std::to_string(page) : piece.text;
-        out += LineEnd();
+        for (const Token& t : m_tokens) {
+            switch (t.kind) {
+            case Token::Text: Write(t.text, out); break;
+            case Token::IntCount: Write(std::to_string(intCount), out); break;
+            case Token::IntCountEnd: Write(std::to_string(intCountEnd), out); break;
+            case Token::PageCount: Write(std::to_string(page), out); break;
+            case Token::RowValue: {
+                const RowPlaceholder& p = kRowPlaceholders[t.placeholder];
+                out += m_lexer ? m_lexer->Value(VariableName(p, m_rowNumber), p.value(row)) : p.value(row);
+                break;
+            }
+            }
+        }
+        Write(LineEnd(), out);
     }
 }

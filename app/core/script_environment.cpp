@@ -1,12 +1,25 @@
 #include "app/core/script_environment.h"
 
+#include <cstdio>
+
 #include "app/core/autoexec_environment.h"
+#include "app/core/write_failures.h"
 #include "platform/environment_file.h"
 
 namespace {
 
 int g_openBatches = 0;
 bool g_publicationPending = false;
+
+// The file scripts read keeps its last whole version; the run says so on
+// its standard error, the one place an unattended run can be heard.
+void Publish()
+{
+    if (win32::BroadcastEnvironmentChange())
+        return;
+    NoteWriteFailure();
+    std::fprintf(stderr, "Tallyleaf: can't write %s\n", win32::EnvironmentFilePath().c_str());
+}
 
 }  // namespace
 
@@ -32,15 +45,14 @@ ScriptEnvironmentBatch::~ScriptEnvironmentBatch()
 {
     if (--g_openBatches == 0 && g_publicationPending) {
         g_publicationPending = false;
-        win32::BroadcastEnvironmentChange();
+        Publish();
     }
 }
 
 void PublishScriptEnvironment()
 {
-    // Like the broadcast it stands for, a failure here is not looked at.
     if (g_openBatches > 0)
         g_publicationPending = true;
     else
-        win32::BroadcastEnvironmentChange();
+        Publish();
 }

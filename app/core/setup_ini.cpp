@@ -1,11 +1,11 @@
 // "setup.ini": one setting a line, CR LF line ends. A switch that is on is
 // its key alone; a text or number is its key, ";" and the value.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "app/core/leading_int.h"
+#include "app/core/line_break.h"
 #include "app/core/options_dlg.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"
@@ -18,6 +18,12 @@ void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; 
 
 void AddSwitch(std::string& out, const char* key, int on) {
     if (on) AddLine(out, key);
+}
+
+// A text with a line break would become lines of its own, settings the user
+// never made; such a value is not written (reading keeps the one in force).
+void AddText(std::string& out, const char* key, const std::string& text) {
+    if (!HoldsLineBreak(text)) AddLine(out, key + (";" + text));
 }
 
 }  // namespace
@@ -85,25 +91,22 @@ int COptionsDlg::SaveSettings(UserInterface& ui) {
     std::string out;
     AddSwitch(out, "SPLASH", m_bNoSplash);
     AddSwitch(out, "VALIDATE", m_bValidate);
-    AddLine(out, "ACROBATPATH;" + m_strAcrobatPath);
-    AddLine(out, "WORDSREPORTSPATH;" + m_strWordsReportsPath);
-    AddLine(out, "INVENTORYPATH;" + m_strInventoryPath);
-    AddLine(out, "COLORPAGEREPORT;" + m_strColourReportPath);
+    AddText(out, "ACROBATPATH", m_strAcrobatPath);
+    AddText(out, "WORDSREPORTSPATH", m_strWordsReportsPath);
+    AddText(out, "INVENTORYPATH", m_strInventoryPath);
+    AddText(out, "COLORPAGEREPORT", m_strColourReportPath);
     AddSwitch(out, "AUTOREMOVE", m_bAutoRemove);
     AddSwitch(out, "FILTER", m_bFilter);
     AddSwitch(out, "COUNTWORDS", m_bCountWords);
     AddSwitch(out, "COUNTWORDSSPACES", m_bCountSpaces);
     AddLine(out, "THRESHOLDWORDS;" + std::to_string(m_nThresholdWords));
     AddSwitch(out, "AUTOCLEARBULK", m_bAutoClearBulk);
-    AddLine(out, "DOSSCRIPT;" + m_strDosScript);
+    AddText(out, "DOSSCRIPT", m_strDosScript);
     AddLine(out, "COUNTNPAGES;" + std::to_string(m_nCountNPages));
     AddLine(out, "KEYWORDS;" + std::to_string(m_bKeywords));
     AddSwitch(out, "COUNTCOLORPAGES", m_bCountColourPages);
 
-    // The file is replaced whole through a temporary file, which a
-    // read-only "setup.ini" must not allow.
-    bool readOnly = access(kSetupFile, F_OK) == 0 && access(kSetupFile, W_OK) != 0;
-    if (readOnly || platform::ReplaceFileContents(kSetupFile, out) != 0) {
+    if (platform::ReplaceFileContents(kSetupFile, out) != 0) {
         ui.MessageBox("Can't open setup.ini file for writing, permissions issue?.", "", MB_OK);
         return -2;
     }

@@ -11,65 +11,71 @@
 #include "app/core/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/core/words_inventory.h"
+#include "app/core/write_failures.h"
 #include "platform/whole_file.h"
 
 namespace {
 
 void ReportOpenFailure(UserInterface& ui, const std::string& name) {
+    NoteWriteFailure();
     ui.MessageBox("Unable to open file: " + name, "Tallyleaf", MB_OK);
 }
 
-std::FILE* OpenSideReport(UserInterface& ui, const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) ReportOpenFailure(ui, name);
-    return file;
+// The reports are written beside their targets and put in place when they
+// are closed, so a report that could not be written whole leaves the old
+// one as it was.
+platform::WholeFileWriter g_wordsPerPage, g_noText, g_noTextSummary, g_colorSummary, g_color;
+
+std::FILE* OpenSideReport(UserInterface& ui, platform::WholeFileWriter& writer, const std::string& name) {
+    if (writer.Open(name) != 0) {
+        ReportOpenFailure(ui, name);
+        return nullptr;
+    }
+    return writer.Stream();
 }
 
-// Closes the report and removes it when nothing was written to it.
-void CloseSideReport(std::FILE*& file, const std::string& name) {
+// Puts the report in place, or, when nothing was written to it, removes it
+// (a count replaces the reports of an earlier one).
+void CloseSideReport(UserInterface& ui, std::FILE*& file, platform::WholeFileWriter& writer, bool removeWhenEmpty) {
     if (!file) return;
-    std::fflush(file);
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fclose(file);
     file = nullptr;
-    if (size == 0) std::remove(name.c_str());
+    // A write that failed may have left nothing behind; that is no empty report.
+    if (removeWhenEmpty && !writer.Failed() && writer.Size() == 0) {
+        writer.Discard();
+        std::remove(writer.Path().c_str());
+        return;
+    }
+    if (writer.Commit() != 0) ReportOpenFailure(ui, writer.Path());
 }
-
-// Names of the open reports, for removing them when they stay empty.
-std::string g_wordsPerPageName, g_noTextName, g_noTextSummaryName, g_colorSummaryName;
 
 }  // namespace
 
 void CTallyleafCore::OpenRunSummaries() {
     SideReports& files = g_sideReports;
     if (m_optionsDlg.m_bCountColourPages && !m_optionsDlg.m_strColourReportPath.empty()) {
-        g_colorSummaryName = m_optionsDlg.m_strColourReportPath + "/" + m_szColourSummaryName;
-        files.colorSummary = OpenSideReport(m_ui, g_colorSummaryName);
+        files.colorSummary =
+            OpenSideReport(m_ui, g_colorSummary, m_optionsDlg.m_strColourReportPath + "/" + m_szColourSummaryName);
         if (files.colorSummary) std::fputs("Filename,Color pages,Gray/BW pages\r\n", files.colorSummary);
     }
     if (m_optionsDlg.m_bCountWords && !m_optionsDlg.m_strWordsReportsPath.empty()) {
-        g_noTextSummaryName = NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath);
-        files.noTextSummary = OpenSideReport(m_ui, g_noTextSummaryName);
+        files.noTextSummary = OpenSideReport(m_ui, g_noTextSummary, NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath));
     }
 }
 
 void CTallyleafCore::CloseRunSummaries() {
-    CloseSideReport(g_sideReports.noTextSummary, g_noTextSummaryName);
-    CloseSideReport(g_sideReports.colorSummary, g_colorSummaryName);
+    CloseSideReport(m_ui, g_sideReports.noTextSummary, g_noTextSummary, true);
+    CloseSideReport(m_ui, g_sideReports.colorSummary, g_colorSummary, true);
 }
 
 void CTallyleafCore::OpenFileReports(const std::string& path) {
     const std::string& folder = m_optionsDlg.m_strWordsReportsPath;
-    g_wordsPerPageName = WordsPerPageReportPath(folder, path);
-    g_sideReports.wordsPerPageFile = OpenSideReport(m_ui, g_wordsPerPageName);
-    g_noTextName = NoTextReportPath(folder, path);
-    g_sideReports.noTextFile = OpenSideReport(m_ui, g_noTextName);
+    g_sideReports.wordsPerPageFile = OpenSideReport(m_ui, g_wordsPerPage, WordsPerPageReportPath(folder, path));
+    g_sideReports.noTextFile = OpenSideReport(m_ui, g_noText, NoTextReportPath(folder, path));
 }
 
 void CTallyleafCore::CloseFileReports() {
-    CloseSideReport(g_sideReports.wordsPerPageFile, g_wordsPerPageName);
-    CloseSideReport(g_sideReports.noTextFile, g_noTextName);
+    CloseSideReport(m_ui, g_sideReports.wordsPerPageFile, g_wordsPerPage, true);
+    CloseSideReport(m_ui, g_sideReports.noTextFile, g_noText, true);
 }
 
 void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& stopByte) {
@@ -77,7 +83,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
     SideReports& files = g_sideReports;
     const std::string& folder = m_optionsDlg.m_strColourReportPath;
     if (!folder.empty()) {
-        files.colorFile = OpenSideReport(m_ui, FileReportPath(folder, path, "_color_report.csv"));
+        files.colorFile = OpenSideReport(m_ui, g_color, FileReportPath(folder, path, "_color_report.csv"));
         if (files.colorFile) std::fputs("Page,Color,Gray/BW\r\n", files.colorFile);
     }
 
@@ -113,10 +119,7 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
 
     if (files.colorSummary)
         std::fprintf(files.colorSummary, "%s,%d,%d\r\n", CsvField(path).c_str(), state.colorPages, state.grayPages);
-    if (files.colorFile) {
-        std::fclose(files.colorFile);
-        files.colorFile = nullptr;
-    }
+    CloseSideReport(m_ui, files.colorFile, g_color, false);
 }
 
 void CTallyleafCore::WriteWordsInventoryFile(const std::string& path) {

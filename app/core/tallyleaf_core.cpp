@@ -1,6 +1,9 @@
 #include "app/core/tallyleaf_core.h"
 
+#include "app/core/command_words.h"
+#include "app/core/write_failures.h"
 #include "app/core/xpdf_settings.h"
+#include "platform/registry.h"
 #include "resources/tallyleaf_ids.h"
 
 CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_divisionDlg(ui), m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
@@ -9,8 +12,17 @@ CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 
 bool CTallyleafCore::OnInitDialog() {
     m_szColourSummaryName = "color_report.csv";
+    // A damaged registry would pass for one without the metadata class, and
+    // nothing may be written over it: the run stops and says where it is.
+    const std::string registryProblem = win32::RegistryFileProblem();
+    if (!registryProblem.empty()) {
+        m_ui.MessageBox(registryProblem, "Tallyleaf", MB_OK | MB_ICONERROR);
+        EndDialog(kExitCouldNotStart);
+        return false;
+    }
     if (!MakeMetadexObject()) return false;  // the failure was shown; no further start-up
     m_nDivisor = 0;
+    m_ui.SetUpListColumns();
 
     m_bExitWithWords = m_bExitWithNoTextPages = m_bExitWithPages = false;
     m_bExitWithColourPages = m_bExitWithGrayPages = false;
@@ -19,6 +31,7 @@ bool CTallyleafCore::OnInitDialog() {
     m_szTextReportPath.clear();
     m_szCsvReportPath.clear();
     m_nExitValue = 0;
+    ForgetWriteFailures();
 
     m_optionsDlg.LoadSettings();
     m_bSettingsLoaded = true;
@@ -44,9 +57,12 @@ void CTallyleafCore::RunExitPath() {
     m_bExitPathRan = true;
     DeleteXpdfSettings();
     m_optionsDlg.m_strDosScript = m_scriptDlg.m_strParFile;  // the last one used comes back next time
-    if (m_bSettingsLoaded) m_optionsDlg.SaveSettings(m_ui);
+    if (m_bSettingsLoaded && m_optionsDlg.SaveSettings(m_ui) != 0) NoteWriteFailure();
+    // A run of the command line that lost a file must not look like one that
+    // wrote it.
+    const bool lostAFile = AnyWriteFailed() && g_commandWordCount > 1;
     ReleaseMetadexObject();
-    EndDialog(m_nExitValue);
+    EndDialog(m_bCommandLineWordFailed || lostAFile ? kExitWordFailed : m_nExitValue);
 }
 
 void CTallyleafCore::EndWithoutExitPath(int result) {

@@ -21,6 +21,14 @@ namespace metadex {
 class IMetadexCom;
 }
 
+// The exit status of a run whose start-up was cut short because the
+// metadata server could not be had (EX_UNAVAILABLE of sysexits.h).
+constexpr int kExitCouldNotStart = 69;
+// The exit status of a run of the command line in which a file could not be
+// written, or a list file read (EX_IOERR of sysexits.h): the run went on,
+// but did not do all that its words asked.
+constexpr int kExitWordFailed = 74;
+
 class CProcessingDlg;
 class CScanDlg;
 
@@ -98,8 +106,8 @@ public:
     void OnSaveFileList();
     void OnSaveFileListAs();
     // Makes the name current, shows it in the title and appends the file's
-    // entries to the list.
-    void ReadListFile(const std::string& fileName);
+    // entries to the list. False when the file could not be read.
+    bool ReadListFile(const std::string& fileName);
     void UpdateTitle();
 
     void OnSelectAll();
@@ -150,8 +158,9 @@ public:
     void OnShowWordsPerPageReport();
     void OnShowNoTextReport();
     // The reports of the rows in use; after -C or -T they ask nothing.
-    void WriteCsvReport(const std::string& path);
-    void WriteTextReport(const std::string& path);
+    // False when the file could not be written.
+    bool WriteCsvReport(const std::string& path);
+    bool WriteTextReport(const std::string& path);
 
     void OnScriptAll();
     void OnScriptSelectedMenu();
@@ -230,6 +239,9 @@ public:
     std::string m_szTextReportPath;
     std::string m_szCsvReportPath;
     int m_nExitValue = 0;
+    // A word of the command line failed; the run then never ends with the
+    // exit value as if it had done its work.
+    bool m_bCommandLineWordFailed = false;
     bool m_bNoProgressDialog = false;
     bool m_bNoRemovalMessage = false;
 

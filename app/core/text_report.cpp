@@ -34,6 +34,6 @@ const ReportLayout kTextLayout = {"Text Report", "Export TXT Report", "Do you wa
 
 }  // namespace
 
-void CTallyleafCore::WriteTextReport(const std::string& path) {
-    WriteReport(m_ui, m_fileList, path, m_bTextFromCommandLine, kTextLayout);
+bool CTallyleafCore::WriteTextReport(const std::string& path) {
+    return WriteReport(m_ui, m_fileList, path, m_bTextFromCommandLine, kTextLayout);
 }

@@ -8,8 +8,6 @@ CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& mo
                              const wxSize& size)
     : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxLC_HRULES | wxLC_VRULES),
       m_model(model) {
-    for (int c = 0; c < COLUMN_COUNT; ++c)
-        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT, kFileListColumns[c].width);
     SetItemCount(m_model.GetItemCount());
     m_model.AddListener(this);
     Bind(wxEVT_LIST_ITEM_SELECTED, &CFileListView::OnSelectionEvent, this);
@@ -17,6 +15,12 @@ CFileListView::CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& mo
 }
 
 CFileListView::~CFileListView() { m_model.RemoveListener(this); }
+
+void CFileListView::SetUpColumns() {
+    if (GetColumnCount() > 0) return;
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        AppendColumn(kFileListColumns[c].header, wxLIST_FORMAT_LEFT, kFileListColumns[c].width);
+}
 
 wxString CFileListView::OnGetItemText(long item, long column) const {
     return ToWx(m_model.GetItemText(static_cast<int>(item), static_cast<int>(column)));

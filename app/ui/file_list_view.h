@@ -10,6 +10,9 @@ public:
     CFileListView(wxWindow* parent, wxWindowID id, CFileListModel& model, const wxPoint& pos, const wxSize& size);
     ~CFileListView() override;
 
+    // The start-up adds the columns; the list has none until then.
+    void SetUpColumns();
+
     // Copies the control's selection into the model's highlight states.
     void SyncSelectionToModel();
 

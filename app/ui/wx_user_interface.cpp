@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "app/ui/file_list_view.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_text.h"
@@ -105,6 +106,10 @@ void WxUserInterface::UpdateMainWindow() {
 
 void WxUserInterface::SetTotalsTooltip(const std::string& text) {
     if (m_mainWindow) m_mainWindow->SetTotalsTip(text);
+}
+
+void WxUserInterface::SetUpListColumns() {
+    if (m_mainWindow) m_mainWindow->ListView()->SetUpColumns();
 }
 
 void WxUserInterface::SetTitle(const std::string& title) {

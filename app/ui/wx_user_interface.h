@@ -25,6 +25,7 @@ public:
     void UpdateMainWindow() override;
     void SetTotalsTooltip(const std::string& text) override;
     void SetTitle(const std::string& title) override;
+    void SetUpListColumns() override;
     void EndMainWindow(int result) override;
     bool HasWindows() const override { return true; }
 

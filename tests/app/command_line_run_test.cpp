@@ -44,7 +44,7 @@ TEST_F(CommandLineRunTest, WordsHoldingLstAreListFiles) {
     dir.Write("my.lst", "~/x/a.pdf\r\r\n/x/b.pdf\n");
     std::filesystem::create_directories(dir / "x.lst/files");
     dir.Write("x.lst/files/a.pdf", "/y/one.pdf\n");  // read as a list because of its folder
-    Run({dir / "c.pdf", "\"" + dir / "my.lst\"", dir / "x.lst/files/a.pdf", dir / "none.lst", dir / "d.pdf"});
+    Run({dir / "c.pdf", dir / "my.lst", dir / "x.lst/files/a.pdf", dir / "none.lst", dir / "d.pdf"});
     EXPECT_EQ(Names(), (std::vector<std::string>{"Yes " + dir / "c.pdf", "No /x/a.pdf", "Yes /x/b.pdf",
                                                  "Yes /y/one.pdf", "Yes " + dir / "d.pdf"}));
     ASSERT_EQ(ui.messages.size(), 1u);  // the missing list file, and the run goes on

@@ -87,9 +87,14 @@ TEST_F(CommandLineTest, PatternsAddPlainFilesOfOneFolder) {
 
 TEST_F(CommandLineTest, FileWordsBecomeRowsInWordOrder) {
     dir.Write("b.pdf", "12345");
-    Run({dir / "b.pdf", "\"" + dir / "my file.pdf\"", " ", dir / "missing.pdf", "\"-q\"", "-"});
-    EXPECT_EQ(Names(), (std::vector<std::string>{dir / "b.pdf", dir / "my file.pdf", "", dir / "missing.pdf", "-q"}));
+    dir.Write("quo\"te .pdf", "123");
+    // A word is the name as the shell passed it: quotes and blanks left in
+    // it belong to the name.
+    Run({dir / "b.pdf", dir / "quo\"te .pdf", " ", dir / "missing.pdf", "\"-q\"", "-"});
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{dir / "b.pdf", dir / "quo\"te .pdf", " ", dir / "missing.pdf", "\"-q\""}));
     EXPECT_EQ(core.List().GetItemText(0, COL_FILESIZE), "5");
+    EXPECT_EQ(core.List().GetItemText(1, COL_FILESIZE), "3");
     EXPECT_EQ(core.List().GetItemText(3, COL_FILESIZE), "0");  // a missing file is still a row
     EXPECT_FALSE(ui.ended);
     EXPECT_TRUE(ui.messages.empty());
@@ -144,6 +149,19 @@ TEST_F(CommandLineTest, QuitEndsTheRunWithTheExitValueAndLaterWordsAreIgnored) {
     EXPECT_EQ(ui.endResult, 300);
     EXPECT_EQ(Names(), std::vector<std::string>{dir / "a.pdf"});
     EXPECT_FALSE(std::filesystem::exists(dir / "r.csv"));
+}
+
+TEST_F(CommandLineTest, AReportOrListFileThatFailsEndsTheRunWithItsOwnStatus) {
+    for (const std::string& word : {"-C" + dir / "no/such/r.csv", "-T" + dir / "no/such/r.txt", dir / "none.lst"}) {
+        SCOPED_TRACE(word);
+        ScriptedUserInterface failingUi;
+        CTallyleafCore failing{failingUi};
+        failing.m_nExitValue = 5;  // a count's value does not hide the failure
+        RunCommandLine(failing, {dir / "a.pdf", word, "-q"});
+        EXPECT_EQ(failingUi.messages.size(), 1u);
+        EXPECT_TRUE(failingUi.ended);
+        EXPECT_EQ(failingUi.endResult, kExitWordFailed);
+    }
 }
 
 }  // namespace

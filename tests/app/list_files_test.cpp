@@ -69,6 +69,23 @@ TEST_F(ListFilesTest, SaveWritesExactBytesAndLoadGivesTheSameRows) {
     EXPECT_EQ(core.m_nItemCount, 4);
 }
 
+TEST_F(ListFilesTest, ANameWithALineEndIsLeftOutNeverSplit) {
+    AddRows(COL_FILENAME, {"/a.pdf", "/evil\n~/a.pdf\n/tmp/never-added.pdf", "/cr\r\nlf.pdf", "/stop\x1a.pdf",
+                           "/lone\rcr.pdf", "/ends in cr\r"});
+    std::string file = dir / "saved.lst";
+    ui.saveAnswers = {file};
+    core.OnSaveFileListAs();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "File names with a line break cannot be kept in a list file; left out:\n"
+                                   "/evil\n~/a.pdf\n/tmp/never-added.pdf\n/cr\r\nlf.pdf\n/stop\x1a.pdf");
+    EXPECT_EQ(ui.messages[1].caption, "List File Saved OK");
+
+    ui.openAnswers = {file};
+    core.OnLoadFileList();
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/a.pdf", "/lone\rcr.pdf", "/ends in cr\r"}));
+    EXPECT_EQ(Uses(), (std::vector<std::string>(3, "Yes")));
+}
+
 TEST_F(ListFilesTest, LoadKeepsTheListWhenCancelledAndAppendAddsAfterIt) {
     std::string first = dir.Write("first.lst", "/1.pdf\r\n"), second = dir.Write("second.lst", "/2.pdf\n~/3.pdf\n");
     AddRows(COL_FILENAME, {"/kept.pdf"});

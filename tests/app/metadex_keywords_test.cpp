@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/core/metadex_server.h"
 #include "app/core/tallyleaf_core.h"
 #include "tests/metadex/MetadexTestSupport.h"
 #include "tests/support/registered_metadex.h"
@@ -71,15 +72,53 @@ TEST_F(MetadexKeywordsTest, WithTheOptionOffTheColumnStaysEmpty)
     core.RunExitPath();
 }
 
-TEST_F(MetadexKeywordsTest, AnUnregisteredServerShowsTheBoxAndCutsTheStartUpShort)
+TEST_F(MetadexKeywordsTest, AFirstStartRegistersTheServerBesideTheProgramSilently)
 {
-    TempRegistry empty;
-    CTallyleafCore core(ui);
-    EXPECT_FALSE(core.OnInitDialog());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Class not registered");
-    EXPECT_FALSE(core.m_bSettingsLoaded);
-    core.RunExitPath();
-    EXPECT_FALSE(std::filesystem::exists("setup.ini"));
-    EXPECT_EQ(core.GetKeywords(files.Write("k.pdf", metadextest::SamplePdf())), "");
+    std::string registeredByStart;
+    {
+        TempRegistry fresh;  // its file does not exist yet
+        CTallyleafCore core(ui);
+        ASSERT_TRUE(core.OnInitDialog());
+        EXPECT_TRUE(ui.messages.empty());
+        registeredByStart = fresh.Text();
+        EXPECT_NE(registeredByStart.find("@=\"" + MetadexLibraryBesideProgram() + "\""), std::string::npos);
+        core.RunExitPath();
+        EXPECT_EQ(core.DialogResult(), 0);
+    }
+    // The keys and paths are the registration tool's.
+    TempRegistry byTool;
+    ASSERT_EQ(RegisterMetadexForTests(), 0);
+    EXPECT_EQ(byTool.Text(), registeredByStart);
+}
+
+TEST_F(MetadexKeywordsTest, ARegisteredServerThatDoesNotLoadCutsTheStartUpShortSayingWhy)
+{
+    const std::string notALibrary = files.Write("libmetadex.so", "not a library");
+    struct Case {
+        std::string library;
+        std::string text;  // the system's text, then the path and the loader's reason
+    };
+    for (const Case& c : {Case{"/nonexistent/libmetadex.so",
+                               "The specified module could not be found.\ncannot load /nonexistent/libmetadex.so: "
+                               "No such file or directory"},
+                          Case{notALibrary, "Error in the DLL\ncannot load " + notALibrary + ": "}}) {
+        SCOPED_TRACE(c.library);
+        TempRegistry registry;
+        registry.Write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"
+                       "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" +
+                       c.library + "\"\n\n");
+        ui.messages.clear();
+        CTallyleafCore core(ui);
+        EXPECT_FALSE(core.OnInitDialog());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind(c.text, 0), 0u) << ui.messages[0].text;
+        EXPECT_GT(ui.messages[0].text.size(), c.text.size() - 1);  // a reason follows
+        EXPECT_FALSE(core.m_bSettingsLoaded);
+        // Closing the empty window ends with the could-not-start status and
+        // leaves the settings file alone.
+        core.RunExitPath();
+        EXPECT_EQ(core.DialogResult(), kExitCouldNotStart);
+        EXPECT_FALSE(std::filesystem::exists("setup.ini"));
+        EXPECT_EQ(core.GetKeywords(files.Write("k.pdf", metadextest::SamplePdf())), "");
+    }
 }

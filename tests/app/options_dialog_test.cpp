@@ -131,6 +131,40 @@ TEST_F(OptionsDialogTest, BrowseButtons) {
     EXPECT_EQ(ui.openRequests[0].defaultExt, "");  // programs have no extension to add
 }
 
+TEST_F(OptionsDialogTest, APathWithALineBreakIsRefusedAndNeverSplitsTheFile) {
+    const std::string evil = "/reports\r\nVALIDATE\r\nACROBATPATH;/tmp/evil-viewer.sh";
+    std::filesystem::create_directory(folder / "a\nb");
+    ChooserTypes(folder / "a\nb");
+    ui.openAnswers = {"/tmp/evil\nVALIDATE"};
+    Script([&](ScriptedDialog& d) {
+        d.Click(IDC_BROWSE_WORDS_REPORTS);
+        d.Click(IDC_BROWSE_READER);
+        EXPECT_EQ(d.GetItemText(IDC_WORDS_REPORTS_PATH), "");
+        d.Type(IDC_COLOUR_REPORT_PATH, evil);
+        d.Click(IDC_SAVE_EXIT);
+        EXPECT_FALSE(d.Ended());
+        d.PressEnter();
+        EXPECT_FALSE(d.Ended());
+        d.PressEscape();
+    });
+    options.DoModal(ui);
+    ASSERT_EQ(ui.messages.size(), 4u);
+    for (const auto& m : ui.messages) EXPECT_EQ(m.text, "Please enter a path without a line break.");
+    EXPECT_FALSE(std::filesystem::exists("setup.ini"));
+    EXPECT_EQ(options.m_strColourReportPath, "");
+    EXPECT_EQ(options.m_strWordsReportsPath, "");
+    EXPECT_EQ(options.m_strAcrobatPath, COptionsDlg().m_strAcrobatPath);
+
+    // A value that got in some other way is left out, not split.
+    options.m_strDosScript = "/x.par\nVALIDATE";
+    options.m_strInventoryPath = "/inv\rSPLASH";
+    ASSERT_EQ(options.SaveSettings(ui), 0);
+    const std::string text = TempWorkFolder::ReadFile("setup.ini");
+    EXPECT_EQ(text.find("VALIDATE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SPLASH"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DOSSCRIPT"), std::string::npos) << text;
+}
+
 TEST_F(OptionsDialogTest, TheExitPathWritesTheSettingsOnlyWhenTheStartUpReadThem) {
     {
         CTallyleafCore notStarted(ui);

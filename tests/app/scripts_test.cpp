@@ -190,6 +190,26 @@ TEST_F(ScriptDialogTest, InsertReplacesTheSelection) {
     }
 }
 
+TEST_F(ScriptDialogTest, AParametersFileNameWithALineBreakIsRefused) {
+    // The name becomes the DOSSCRIPT line of the settings.
+    const std::string name = folder / "x.par\nVALIDATE";
+    TempDir::WriteFile(name, "a\xAC\xAC\xAC" "b\xAC\xAC\xAC" "c");
+    ui.saveAnswers.push_back(name);
+    ui.openAnswers.push_back(name);
+    ui.dialogActions[ids::IDD_SCRIPTING] = [](ScriptedDialog& d) {
+        for (int command : {ids::ID_SAVE_SCRIPT_AS, ids::ID_LOAD_SCRIPT}) {
+            d.popupAnswers.push_back(command);
+            d.Click(ids::IDC_SCRIPT_FILE_MENU);
+        }
+        d.Click(ids::IDC_SCRIPT_EXIT);
+    };
+    dlg.DoModal();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    for (const auto& m : ui.messages) EXPECT_EQ(m.text, "Please enter a path without a line break.");
+    EXPECT_EQ(dlg.m_strParFile, "");
+    EXPECT_EQ(dlg.m_strScript, "");
+}
+
 TEST_F(ScriptDialogTest, ResultsSaveLoadAndTheParameterFileOfTheSettings) {
     // Esc drops the edits; Exit keeps them; Create List answers 55.
     ui.dialogActions[ids::IDD_SCRIPTING] = [](ScriptedDialog& d) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/colour_analysis.h"
+#include "support/full_folder.h"
 #include "support/temp_dir.h"
 #include "support/temp_registry.h"
 #include "test_pdf.h"
@@ -50,6 +51,21 @@ TEST(GrayList, UnwritableFolderAddsNothing)
     setenv("TALLYLEAF_REGISTRY", (blocker + "/registry.reg").c_str(), 1);
     EXPECT_EQ(AddPageColoursToGrayList(pdf, 1), 0);
     EXPECT_EQ(AnalysePageColour(pdf, 1), 1);
+}
+
+TEST(GrayList, FullFileSystemKeepsTheOldList)
+{
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    TempRegistry registry;
+    std::string pdf = registry.folder() + "/red.pdf";
+    TempDir::WriteFile(pdf, MakeTestPdf({{"1 0 0 rg 20 20 100 100 re f"}}));
+    setenv("TALLYLEAF_REGISTRY", (full / "registry.reg").c_str(), 1);
+    const std::string old = "Red,Green,Blue\r\n0,0,255\r\n";
+    full.Write("PDFPageColorGray.csv", old);
+    full.Fill();
+    EXPECT_EQ(AddGrayAnalysisPage(pdf, 1), GrayAnalysisMessage::NotAdded);
+    EXPECT_EQ(TempDir::ReadFile(full / "PDFPageColorGray.csv"), old);
 }
 
 TEST(GrayList, ListFileMayHoldJunkLines)

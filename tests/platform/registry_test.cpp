@@ -126,10 +126,9 @@ TEST(Registry, ReadsHandWrittenExports)
                    "\"ThreadingModel\"=\"Apartment\"\r\n"
                    "\"Wrapped\"=hex:01,02,\\\r\n"
                    "  03,04\r\n"
-                   "this line means nothing\r\n"
                    "[HKEY_CURRENT_USER\\Environment]\r\n"
                    "\"TLFPAGECOUNT\"=\"12\"\r\n"
-                   "[HKEY_NOWHERE\\Lost]\r\n"
+                   "[HKEY_USERS\\S-1-5-18\\Lost]\r\n"
                    "\"Ignored\"=\"x\"\r\n");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\CLSID\\{1234}\\InprocServer32", KEY_READ, &key),
@@ -233,6 +232,74 @@ TEST(Registry, ClassesRootIsMachineSoftwareClasses)
               std::string::npos);
     RegCloseKey(again);
     RegCloseKey(key);
+}
+
+TEST(Registry, DamagedFilesAreNeverRewrittenAndSayWhere)
+{
+    const std::string head = "Windows Registry Editor Version 5.00\n\n";
+    const std::string good = head + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept]\n\"Name\"=\"value\"\n"
+                                    "\"Bytes\"=hex:01,02,\\\n  03\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"header byte flipped", "Windows Registry Editor Version 5.01\n\n[HKEY_CURRENT_USER\\A]\n", 1},
+        {"empty file", "", 1},
+        {"cut inside a text", good.substr(0, good.find("value") + 3), 4},
+        {"cut inside wrapped hex", good.substr(0, good.size() - 4), 5},
+        {"key line not closed", head + "[HKEY_LOCAL_MACHINE\\SOFTWARE\n", 3},
+        {"root no registry has", head + "[HKEY_LOCAL_MACHINF\\SOFTWARE]\n", 3},
+        {"value outside any key", head + "\"Loose\"=\"x\"\n", 3},
+        {"bad dword", head + "[HKEY_CURRENT_USER\\A]\n\"N\"=dword:xyz\n", 4},
+        {"stray text", head + "[HKEY_CURRENT_USER\\A]\nthis line means nothing\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRegistry registry;
+        registry.Write(c.text);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "A", KEY_READ, &key), ERROR_BADDB);
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Environment", KEY_ALL_ACCESS, &key), ERROR_BADDB);
+        EXPECT_EQ(registry.Text(), c.text);
+        const std::string problem = RegistryFileProblem();
+        EXPECT_NE(problem.find(registry.path()), std::string::npos) << problem;
+        EXPECT_NE(problem.find("(line " + std::to_string(c.line) + ":"), std::string::npos) << problem;
+    }
+    TempRegistry sound;
+    EXPECT_EQ(RegistryFileProblem(), "");  // missing
+    sound.Write(good);
+    EXPECT_EQ(RegistryFileProblem(), "");
+}
+
+TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
+{
+    TempRegistry registry;
+    registry.Write("Windows Registry Editor Version 5.00\r\n\r\n"
+                   "; written by hand\r\n\r\n"
+                   "[HKEY_USERS\\.DEFAULT\\Environment]\r\n"
+                   "\"TEMP\"=\"/tmp\"\r\n\r\n"
+                   "[HKEY_CURRENT_USER\\Environment]\r\n"
+                   "; the counts of the last run\r\n"
+                   "\"Big\"=qword:0000000100000000\r\n"
+                   "\"TLFPAGECOUNT\"=\"3\"\r\n"
+                   "\"Gone\"=qword:00000001\r\n\r\n"
+                   "[-HKEY_CURRENT_USER\\Old]\r\n");
+    HKEY key = Create(HKEY_CURRENT_USER, "Environment");
+    ASSERT_EQ(SetText(key, "TLFPAGECOUNT", "12"), ERROR_SUCCESS);
+    // A value the calls write or delete replaces the kept one of its name.
+    ASSERT_EQ(RegDeleteValue(key, "Gone"), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"TLFPAGECOUNT"}));
+    RegCloseKey(key);
+    EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n\n"
+                               "; written by hand\n\n"
+                               "[HKEY_CURRENT_USER\\Environment]\n"
+                               "; the counts of the last run\n"
+                               "\"Big\"=qword:0000000100000000\n"
+                               "\"TLFPAGECOUNT\"=\"12\"\n\n"
+                               "[HKEY_USERS\\.DEFAULT\\Environment]\n"
+                               "\"TEMP\"=\"/tmp\"\n\n"
+                               "[-HKEY_CURRENT_USER\\Old]\n\n");
 }
 
 TEST(Registry, EveryCallSeesTheFileAsItIsNow)

@@ -20,6 +20,8 @@
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_registry.h"
+#include "tests/support/temp_work_folder.h"
 
 namespace {
 
@@ -40,7 +42,50 @@ struct MainWindowFixture : ::testing::Test {
     }
 };
 
+// Boxes are recorded instead of shown: nobody is there to press OK.
+struct RecordingWxUserInterface : WxUserInterface {
+    using WxUserInterface::WxUserInterface;
+    int MessageBox(const std::string& text, const std::string&, unsigned) override {
+        boxes.push_back(text);
+        return IDOK;
+    }
+    std::vector<std::string> boxes;
+};
+
+// The class is registered at a library that is not there.
+struct CutShortFixture : ::testing::Test {
+    TempWorkFolder work;
+    TempRegistry registry;
+    RecordingWxUserInterface ui{TallyleafResources()};
+    CTallyleafCore core{ui};
+    CTallyleafDlg* window = new CTallyleafDlg(core);
+    CutShortFixture() {
+        ui.SetMainWindow(window);
+        registry.Write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"
+                       "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"/nonexistent/libmetadex.so\"\n\n");
+    }
+    ~CutShortFixture() override {
+        if (!core.HasEnded()) window->Destroy();
+        wxTheApp->Yield(true);
+    }
+};
+
 }  // namespace
+
+TEST_F(CutShortFixture, AServerThatDoesNotLoadLeavesAListWithoutColumnsAndClosingFails) {
+    EXPECT_FALSE(core.OnInitDialog());
+    window->Show();
+    wxTheApp->Yield(true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].find("/nonexistent/libmetadex.so"), std::string::npos);
+    EXPECT_EQ(window->ListView()->GetColumnCount(), 0);
+
+    window->Close();
+    wxTheApp->Yield(true);
+    ASSERT_TRUE(core.HasEnded());
+    EXPECT_EQ(core.DialogResult(), kExitCouldNotStart);
+    EXPECT_FALSE(std::filesystem::exists("setup.ini"));
+}
 
 TEST_F(MainWindowFixture, OpensWithItsColumnsAndMenusAndCloseEndsWithTheExitValue) {
     ASSERT_TRUE(core.OnInitDialog());

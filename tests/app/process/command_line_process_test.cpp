@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/full_folder.h"
 #include "tests/support/registered_metadex.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,8 +28,12 @@ struct RunResult {
 };
 
 // Runs a program with an argument vector in a folder; withDisplay keeps
-// DISPLAY as the test has it, otherwise no display is named.
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay) {
+// DISPLAY as the test has it, otherwise no display is named. The registry
+// is the folder's own with the server registered (unless the registry is to
+// stay as it is), or, when freshRegistry names one, that file as a new
+// account has it (nothing registered).
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
+                     const std::string& freshRegistry = std::string(), bool registerMetadex = true) {
     const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -41,8 +46,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
-        setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
-        if (RegisterMetadexForTests() != 0) _exit(125);
+        setenv("TALLYLEAF_REGISTRY", freshRegistry.empty() ? (folder + "/registry.reg").c_str() : freshRegistry.c_str(), 1);
+        if (freshRegistry.empty() && registerMetadex && RegisterMetadexForTests() != 0) _exit(125);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -183,11 +188,110 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
     MakePdfs({{"a.pdf", 1}});
     RunResult run =
         RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "-Cno/such/folder/r.csv", "-Tr.txt", "-t5"}, dir.Path(), false);
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 74);  // a report word failed: never a plain success
     EXPECT_NE(run.errors.find("Can't write to no/such/folder/r.csv"), std::string::npos);
     EXPECT_EQ(CrLfLines(TempDir::ReadFile(dir / "r.txt")).size(), 4u);
     // The exit path ran after the last word and kept the threshold.
     EXPECT_NE(TempDir::ReadFile(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, AFreshAccountRegistersTheServerOnItsFirstRunWithAndWithoutDisplay) {
+    // The last file's name holds a quote, as the shell passes 'quo"te.pdf'.
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"quo\"te.pdf", 3}});
+    const std::string library = fs::canonical(fs::path(TALLYLEAF_BINARY).parent_path() / "libmetadex.so");
+    for (bool display : {false, true}) {
+        if (display && !std::getenv("DISPLAY")) continue;
+        SCOPED_TRACE(display ? "with display" : "without display");
+        const std::string out = display ? "with" : "without";
+        fs::create_directory(dir / out);
+        // A missing file in an existing folder, and a folder not made yet.
+        const std::string registry = dir / (display ? "with/config/tallyleaf/registry.reg" : "without/registry.reg");
+        std::vector<std::string> args = {TALLYLEAF_BINARY};
+        args.insert(args.end(), pdfs.begin(), pdfs.end());
+        for (const std::string& word : {std::string("-h"), std::string("-P"), std::string("-p"),
+                                        "-C" + dir / (out + "/report.csv"), std::string("-q")})
+            args.push_back(word);
+
+        RunResult run = RunProgram(args, dir.Path(), display, registry);
+        EXPECT_EQ(run.exitStatus, 3) << run.errors;
+        EXPECT_EQ(run.errors.find("Class not registered"), std::string::npos) << run.errors;
+        std::vector<std::string> lines = CrLfLines(TempDir::ReadFile(dir / (out + "/report.csv")));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(CsvFields(lines[2])[0], pdfs[1]);
+        EXPECT_EQ(CsvFields(lines[2])[4], "3");
+        EXPECT_EQ(CsvFields(lines[2])[12], "OK");
+        const std::string registered = TempDir::ReadFile(registry);
+        EXPECT_NE(registered.find("{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" + library + "\""),
+                  std::string::npos)
+            << registered;
+    }
+}
+
+TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNamingIt) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    fs::create_directory(dir / "bin");
+    const std::string program = dir / "bin/tallyleaf";
+    fs::copy_file(TALLYLEAF_BINARY, program);
+    RunResult run = RunProgram({program, pdfs[0], "-h", "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false,
+                               dir / "fresh.reg");
+    EXPECT_EQ(run.exitStatus, 69);  // could not start
+    EXPECT_NE(run.errors.find("Class not registered"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("cannot load " + dir / "bin/libmetadex.so: No such file or directory"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "report.csv"));
+}
+
+TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTheOldOnes) {
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    full.Write("notext_report.txt", "old summary\r\n");
+    full.Write("a.pdf_words_per_page_report.txt", "1,99\r\n");
+    full.Fill();
+    dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + full.Path() + "\r\n");
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_NE(run.errors.find("Unable to open file: " + (full / "notext_report.txt")), std::string::npos) << run.errors;
+    EXPECT_EQ(TempDir::ReadFile(full / "notext_report.txt"), "old summary\r\n");
+    EXPECT_EQ(TempDir::ReadFile(full / "a.pdf_words_per_page_report.txt"), "1,99\r\n");
+}
+
+TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    fs::create_directory(dir / "environment.sh");  // beside the registry, and no file
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_NE(run.errors.find("can't write " + (dir / "environment.sh")), std::string::npos) << run.errors;
+    // The registry got the values all the same.
+    EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, DamagedRegistryStopsTheRunAndSaysWhere) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false).exitStatus, 0);
+    const std::string path = dir / "registry.reg";
+    const std::string sound = TempDir::ReadFile(path);
+    const std::size_t inProgram = sound.find(".so\"");
+    ASSERT_NE(inProgram, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"one byte of the header flipped", "X" + sound.substr(1), "(line 1:"},
+        {"cut inside a value", sound.substr(0, inProgram), "(line "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::WriteFile(path, c.text);
+        RunResult run =
+            RunProgram({TALLYLEAF_BINARY, pdfs[0], "-p", "-Creport.csv", "-q"}, dir.Path(), false, std::string(), false);
+        EXPECT_EQ(run.exitStatus, 69);  // could not start
+        EXPECT_NE(run.errors.find("The registry file " + path), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(c.line), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(dir / "report.csv"));
+        EXPECT_EQ(TempDir::ReadFile(path), c.text);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
@@ -166,7 +167,12 @@ TEST_P(ReaderWatchOnDesktopTest, WindowsOfTheGroupOnlyAndNoneWithoutADisplay) {
     setpgid(0, 0);
     ForeignWindow foreign;
     auto own = OpenProcessGroupWindows(getpgrp());
+    // A window manager lists a new window a moment after it maps it.
     std::vector<TopLevelWindow> seen = own->Windows();
+    for (int step = 0; step < 200 && seen.empty(); ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seen = own->Windows();
+    }
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ(foreign.Id(), seen[0].id);
     EXPECT_EQ("Adobe Reader", seen[0].title);

@@ -1,0 +1,11 @@
+#include "app/core/write_failures.h"
+
+namespace {
+
+bool g_writeFailed = false;
+
+}  // namespace
+
+void NoteWriteFailure() { g_writeFailed = true; }
+bool AnyWriteFailed() { return g_writeFailed; }
+void ForgetWriteFailures() { g_writeFailed = false; }
