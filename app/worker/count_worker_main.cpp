@@ -50,13 +50,13 @@ constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terab
 constexpr bool kAddressSpaceLimitWorks = true;
 #endif
 
-// The file's memory on top of what the worker holds before its first file;
+// The file's memory on top of what the worker held before its first file;
 // an allocation past it fails inside this process only.
-void LimitAddressSpace(unsigned long long bytes) {
+void LimitAddressSpace(unsigned long long base, unsigned long long bytes) {
     if (!kAddressSpaceLimitWorks) return;  // the program watches resident memory instead
     rlimit as {};
     getrlimit(RLIMIT_AS, &as);
-    unsigned long long want = VirtualBytes() + bytes;
+    unsigned long long want = base + bytes;
     if (as.rlim_max != RLIM_INFINITY && want > as.rlim_max) want = as.rlim_max;
     as.rlim_cur = static_cast<rlim_t>(want);
     setrlimit(RLIMIT_AS, &as);
@@ -76,14 +76,15 @@ int main() {
     dup2(null, 1);
     close(null);
 
-    bool limited = false;
+    const unsigned long long base = VirtualBytes();
+    unsigned long long limit = 0;
     std::string message;
     while (platform::ReadFramedMessage(0, message)) {
         CountJob job;
         if (!DecodeCountJob(message, job)) return 2;
-        if (!limited) {
-            LimitAddressSpace(job.bounds.memoryBytes);
-            limited = true;
+        if (job.bounds.memoryBytes != limit) {
+            limit = job.bounds.memoryBytes;
+            LimitAddressSpace(base, limit);
         }
         CountJobResult result = RunCountJob(job, Step);
         if (!platform::WriteFramedMessage(g_answers, "r" + EncodeCountJobResult(result))) return 0;
