@@ -1,9 +1,12 @@
 #include "image_colour_scan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <poppler/GfxState.h>
 #include <poppler/Stream.h>
+
+#include "printed_page.h"
 
 namespace huewell {
 namespace {
@@ -11,6 +14,12 @@ namespace {
 // Masks larger than this are not held in memory; the image then counts as
 // fully shown, which can only lean towards colour.
 constexpr long kMaxMaskPixels = 64L * 1024 * 1024;
+// Row loops look at the page's clock this often; colours are converted this
+// many pixels at a time, so a very wide image needs no huge buffer.
+constexpr int kRowsPerClockCheck = 64;
+constexpr int kPixelsPerChunk = 64 * 1024;
+
+bool OverTime(int row) { return row % kRowsPerClockCheck == 0 && PageOverTime(); }
 
 bool KeyedOut(const unsigned char* px, int nComps, const int* maskColors)
 {
@@ -43,7 +52,7 @@ ImageAlpha ReadMask(Stream* str, int width, int height, int bits, const uint8_t*
     alpha.height = height;
     ImageStream img(str, width, 1, bits);
     img.reset();
-    for (int row = 0; row < height; ++row) {
+    for (int row = 0; row < height && !OverTime(row); ++row) {
         unsigned char* line = img.getLine();
         if (!line)
             break;
@@ -134,13 +143,13 @@ bool ImageIsColour(const ImageScan& scan, ColourJudge& judge, bool readAll)
     const PixelRange& r = scan.range;
     const int lastRow = readAll ? scan.height : r.row1;
     const int span = r.col1 - r.col0;
-    std::vector<unsigned char> rgb(size_t(std::max(span, 0)) * 3);
+    std::vector<unsigned char> rgb(size_t(std::min(std::max(span, 0), kPixelsPerChunk)) * 3);
     long coloured = 0, shown = 0;
     const long possible = r.Count();
 
     ImageStream img(scan.str, scan.width, nComps, colorMap->getBits());
     img.reset();
-    for (int row = 0; row < lastRow; ++row) {
+    for (int row = 0; row < lastRow && !OverTime(row); ++row) {
         if (row < r.row0 || row >= r.row1 || span <= 0) {
             img.skipLine();
             continue;
@@ -148,34 +157,37 @@ bool ImageIsColour(const ImageScan& scan, ColourJudge& judge, bool readAll)
         unsigned char* line = img.getLine();
         if (!line)
             break;
-        unsigned char* in = line + size_t(r.col0) * nComps;
-        if (!lookupPath) {
-            if (colorMap->useRGBLine()) {
-                colorMap->getRGBLine(in, rgb.data(), span);
-            } else {
-                for (int i = 0; i < span; ++i) {
-                    GfxRGB c;
-                    colorMap->getRGB(in + size_t(i) * nComps, &c);
-                    Rgb8 b = ToRgb8(c);
-                    rgb[3 * i] = b.r;
-                    rgb[3 * i + 1] = b.g;
-                    rgb[3 * i + 2] = b.b;
+        for (int from = 0; from < span; from += kPixelsPerChunk) {
+            const int count = std::min(kPixelsPerChunk, span - from);
+            unsigned char* in = line + (size_t(r.col0) + size_t(from)) * nComps;
+            if (!lookupPath) {
+                if (colorMap->useRGBLine()) {
+                    colorMap->getRGBLine(in, rgb.data(), count);
+                } else {
+                    for (int i = 0; i < count; ++i) {
+                        GfxRGB c;
+                        colorMap->getRGB(in + size_t(i) * nComps, &c);
+                        Rgb8 b = ToRgb8(c);
+                        rgb[3 * i] = b.r;
+                        rgb[3 * i + 1] = b.g;
+                        rgb[3 * i + 2] = b.b;
+                    }
                 }
             }
-        }
-        for (int i = 0; i < span; ++i) {
-            const unsigned char* px = in + size_t(i) * nComps;
-            if (scan.maskColors && KeyedOut(px, nComps, scan.maskColors))
-                continue;
-            double a = scan.opacity;
-            if (scan.alpha && !scan.alpha->values.empty())
-                a *= scan.alpha->At(r.col0 + i, row, scan.width, scan.height) / 255.0;
-            if (a <= 0.0)
-                continue;
-            ++shown;
-            Rgb8 c = lookupPath ? lookup[*px] : Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
-            if (judge.Counts(OverWhite(c, a)))
-                ++coloured;
+            for (int i = 0; i < count; ++i) {
+                const unsigned char* px = in + size_t(i) * nComps;
+                if (scan.maskColors && KeyedOut(px, nComps, scan.maskColors))
+                    continue;
+                double a = scan.opacity;
+                if (scan.alpha && !scan.alpha->values.empty())
+                    a *= scan.alpha->At(r.col0 + from + i, row, scan.width, scan.height) / 255.0;
+                if (a <= 0.0)
+                    continue;
+                ++shown;
+                Rgb8 c = lookupPath ? lookup[*px] : Rgb8{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+                if (judge.Counts(OverWhite(c, a)))
+                    ++coloured;
+            }
         }
         if (stopEarly && coloured * kColouredPixelShare > possible)
             break;

@@ -1,6 +1,7 @@
 #include "reader/PdfPageCounter.h"
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,28 @@ TL_READER_BEGIN
 namespace {
 
 constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
+
+bool IsWhiteSpace(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+bool EndsToken(unsigned char c) {
+  return IsWhiteSpace(c) || c == '/' || c == '>' || c == '<' || c == '[' || c == ']' || c == '(' || c == ')' ||
+         c == '{' || c == '}' || c == '%';
+}
+
+// Whether the value after the key is a plain non-negative integer (or the
+// start of a reference): digits right after the blanks, ending a token. A
+// sign, a fraction, a string or a name is no count, however many digits
+// follow later in the text.
+bool PlainIntegerAfterKey(const std::vector<unsigned char>& text, const char* key) {
+  const int64_t length = int64_t(text.size());
+  const int64_t last = FindBytes(text.data(), 0, length, key, int64_t(std::strlen(key)));
+  if (last == 0) return false;
+  int64_t i = last + 1;
+  while (i < length && IsWhiteSpace(text[size_t(i)])) ++i;
+  if (i >= length || text[size_t(i)] < '0' || text[size_t(i)] > '9') return false;
+  while (i < length && text[size_t(i)] >= '0' && text[size_t(i)] <= '9') ++i;
+  return i >= length || EndsToken(text[size_t(i)]);
+}
 
 }  // namespace
 
@@ -54,6 +77,7 @@ long CPdfPageCounter::CountFromRoot() {
 
   text = ReadRawObjectText(m_secondFile, int32_t(pages), m_xref, *m_entries);
   const int64_t count = GetNumberAfterKey(text.data(), int64_t(text.size()), "/Count", isReference);
+  if (!PlainIntegerAfterKey(text, "/Count")) return 0;
   if (isReference) return ResolveCount(count);
   // A count beyond the 32-bit range is no count; 0 lets the caller scan.
   return count > kMaxCount ? 0 : long(count);

@@ -12,6 +12,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 cd ..
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALLYLEAF_SANITIZE=ON -DTALLYLEAF_WITH_GUI=OFF -DTALLYLEAF_TESTS=ON
-cmake --build build-asan -j "$(nproc)" --target reader_tests_main reader_tests_metadata
+cmake --build build-asan -j "$(nproc)" --target reader_tests_main reader_tests_metadata hostile_files_tests
 cd build-asan
 ctest -L reader --output-on-failure -j "$(nproc)" --timeout 900

@@ -85,6 +85,7 @@ void CTallyleafCore::OnCountFilesInList() {
         // at the next one when this one went.
         RowId id = m_fileList.GetRowId(i);
         RowId nextId = i + 1 < m_fileList.GetItemCount() ? m_fileList.GetRowId(i + 1) : 0;
+        if (!stopByte) CountAhead(i, answer == IDYES);
         bool goOn = CountRow(id, answer == IDYES, stopByte);
         if (!goOn) break;
         int at = m_fileList.FindRow(id);
@@ -94,6 +95,7 @@ void CTallyleafCore::OnCountFilesInList() {
             i = m_fileList.FindRow(nextId);
     }
 
+    CancelCountAhead();
     CloseRunSummaries();
     m_pProgressDlg = nullptr;
     dialog.reset();

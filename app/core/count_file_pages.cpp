@@ -1,49 +1,21 @@
-// The count of one file: its pages with Poppler, the own reader when
-// Poppler finds none, the raw scan when neither does, and its words page by
-// page when word counting is on.
-#include <ErrorCodes.h>
-#include <goo/GooString.h>
-#include <PDFDoc.h>
-#include <TextOutputDev.h>
-
-#include "huewell/printed_page.h"
-#include <XRef.h>
-
+// The count of one file: its pages, words and colour counted by a worker
+// process under the per-file bound, the raw scan when nothing found a page,
+// and the word pass played back page by page into the count state and the
+// side reports, with the processing window's steps and its Stop.
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "app/core/count_state.h"
+#include "app/core/count_workers.h"
 #include "app/core/processing_dlg.h"
 #include "app/core/regular_file.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/text_output_callback.h"
-#include "app/core/xpdf_settings.h"
-#include "reader/GetPdfPageCount.h"
 
 namespace {
 
 constexpr size_t kWordsListLimit = 1000;
 
-int CountPagesWithOwnReader(const std::string& path) { return pdfreader::mainprogram::GetPdfPageCount(path.c_str()); }
-
-// The own reader's answer, or the given value when it throws.
-int OwnReaderAnswer(const std::string& path, int onException) {
-    try {
-        return CountPagesWithOwnReader(path);
-    } catch (...) {
-        return onException;
-    }
-}
-
 bool CanOpen(const std::string& path) { return RegularFile(path).IsOpen(); }
-
-// Poppler failed to open the document: did it find it encrypted? The
-// cross-reference table is missing when the file could not be read at all.
-bool FoundEncrypted(PDFDoc& doc) {
-    if (doc.getErrorCode() == errEncrypted) return true;
-    XRef* xref = doc.getXRef();
-    return xref && xref->isEncrypted();
-}
 
 }  // namespace
 
@@ -51,9 +23,83 @@ bool CTallyleafCore::CountStopRequested() const {
     return (m_pProgressDlg && m_pProgressDlg->StopRequested()) || ExitRequested();
 }
 
+CountJob CTallyleafCore::MakeCountJob(const std::string& path) const {
+    CountJob job;
+    job.path = path;
+    job.countWords = m_optionsDlg.m_bCountWords != 0;
+    job.countColour = m_optionsDlg.m_bCountColourPages != 0;
+    job.spacesAsCharacters = m_optionsDlg.m_bCountSpaces != 0;
+    job.inventory = g_wordsInventory.enabled;
+    job.filterPunctuation = g_wordsInventory.filterPunctuation;
+    job.wordPageLimit = m_optionsDlg.m_nCountNPages > 0 ? m_optionsDlg.m_nCountNPages : 0;
+    job.bounds = m_countBounds;
+    return job;
+}
+
+CountWorkers& CTallyleafCore::Workers() {
+    if (!m_countWorkers || m_countWorkers->Size() != std::max(m_nCountWorkers, 1))
+        m_countWorkers = std::make_unique<CountWorkers>(m_nCountWorkers);
+    return *m_countWorkers;
+}
+
+void CTallyleafCore::CountAhead(int row, bool recountAll) {
+    CountWorkers& workers = Workers();
+    // One worker counts the driver's file only; more run well ahead, so
+    // that a slow file does not keep the others idle.
+    const size_t ahead = workers.Size() == 1 ? 1 : 4 * static_cast<size_t>(workers.Size());
+    if (m_nextAheadRow < row) m_nextAheadRow = row;
+    for (; m_nextAheadRow < m_fileList.GetItemCount() && m_countAhead.size() < ahead; ++m_nextAheadRow) {
+        if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
+        if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !recountAll) continue;
+        const std::string& path = m_fileList.GetItemText(m_nextAheadRow, COL_FILENAME);
+        if (path.empty()) continue;
+        AheadJob next {MakeCountJob(path), ++m_lastTicket};
+        workers.Submit(next.ticket, next.job);
+        m_countAhead.push_back(std::move(next));
+    }
+}
+
+void CTallyleafCore::CancelCountAhead() {
+    if (m_countWorkers)
+        for (const AheadJob& a : m_countAhead) m_countWorkers->Cancel(a.ticket);
+    m_countAhead.clear();
+    m_nextAheadRow = 0;
+}
+
+CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppable) {
+    CountWorkers& workers = Workers();
+    long ticket = 0;
+    // A count queued ahead for this file; those before it were passed over.
+    auto queued = std::find_if(m_countAhead.begin(), m_countAhead.end(), [&](const AheadJob& a) { return a.job == job; });
+    if (queued != m_countAhead.end()) {
+        ticket = queued->ticket;
+        for (auto passed = m_countAhead.begin(); passed != queued; ++passed) workers.Cancel(passed->ticket);
+        m_countAhead.erase(m_countAhead.begin(), queued + 1);
+    } else {
+        ticket = ++m_lastTicket;
+        workers.Submit(ticket, job, true);
+    }
+    CountJobResult result;
+    bool done = workers.Wait(ticket, result, [&] {
+        PumpMessages();
+        return !(stoppable && CountStopRequested());
+    });
+    if (done) return result;
+    // Stop while the file was counted: the run ends after this file, whose
+    // loops stop after their first page, so that page is all that is needed.
+    CancelCountAhead();
+    CountJob first = job;
+    first.wordPageLimit = 1;
+    first.colourPageLimit = 1;
+    return RunCountJobNow(first, false);
+}
+
 int CTallyleafCore::CountFilePages(const std::string& path) {
     CountState& state = g_countState;
     state.Reset(m_optionsDlg.m_bCountSpaces != 0);
+    m_countedFile = CountJobResult();
+    m_countedPath = path;
+    m_countedColour = false;
     if (path.empty() || !CanOpen(path)) return kCountReadError;
     if (m_pProgressDlg) {
         m_pProgressDlg->m_strFileText = path;
@@ -61,44 +107,13 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
         m_pProgressDlg->UpdateData();
         PumpMessages();
     }
-    if (!XpdfSettingsExist()) CreateXpdfSettings();
 
-    int result = kCountCorrupt;
-    std::unique_ptr<PDFDoc> doc;
-    try {
-        doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
-    } catch (...) {
-        doc.reset();
-    }
-    if (doc && doc->isOk()) {
-        int pages = 0;
-        try {
-            pages = doc->getNumPages();
-        } catch (...) {
-            pages = 0;
-        }
-        if (pages > 0) {
-            result = pages;
-        } else {
-            result = OwnReaderAnswer(path, kCountCorrupt);
-            if (result == kCountStopped) result = kCountEncrypted;  // the reader's "encrypted"
-        }
-    } else if (doc) {
-        result = FoundEncrypted(*doc) ? kCountEncrypted : kCountCorrupt;
-        // Only the reader's "encrypted" answer counts here.
-        if (OwnReaderAnswer(path, 0) == kCountStopped) result = kCountEncrypted;
-    }
-
-    if (doc && result > 0 && m_optionsDlg.m_bCountWords) {
-        try {
-            CountWordsOfPages(*doc, path, result);
-        } catch (...) {
-            // A page that cannot be rendered leaves the file unreadable.
-            state.Reset(m_optionsDlg.m_bCountSpaces != 0);
-            result = kCountCorrupt;
-        }
-    }
-    doc.reset();
+    CountJob job = MakeCountJob(path);
+    m_countedFile = RunCountJobNow(job, true);
+    m_countedColour = job.countColour;
+    // A file whose time or memory ran out is a count that could not finish.
+    int result = m_countedFile.ranOut ? kCountCorrupt : m_countedFile.result;
+    if (result > 0 && m_optionsDlg.m_bCountWords) PlayWordPass(job, path);
 
     if (result > 0) return result;
     // The file may have gone meanwhile.
@@ -106,52 +121,67 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     return result < 0 ? result : ScanPageMarkers(path);
 }
 
-void CTallyleafCore::CountWordsOfPages(PDFDoc& doc, const std::string& path, int pageCount) {
+void CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) {
     CountState& state = g_countState;
     SideReports& files = g_sideReports;
+    const CountJobResult& counted = m_countedFile;
     if (files.noTextSummary) {
         std::fputs(path.c_str(), files.noTextSummary);
         std::fflush(files.noTextSummary);
     }
 
-    // Poppler's device writes nothing without a stream; the callback
-    // ignores this one.
-    char scratch[256] = {};
-    TextOutputDev device(TextOutputCallback, scratch, true, 0, true);
-    if (device.isOk()) {
-        device.setTextEOL(eolDOS);
-        int limit = pageCount;
-        if (m_optionsDlg.m_nCountNPages > 0 && m_optionsDlg.m_nCountNPages < pageCount)
-            limit = m_optionsDlg.m_nCountNPages;
+    // The pages Poppler can draw, or the first COUNTNPAGES of them.
+    int limit = counted.drawablePages;
+    if (job.wordPageLimit > 0 && job.wordPageLimit < limit) limit = job.wordPageLimit;
+    const int recorded = static_cast<int>(counted.pages.size());
+    if (recorded < limit) limit = recorded;
 
-        bool stop = false;
-        int wordsBefore = 0;
-        for (int page = 1; page <= limit && !stop; ++page) {
-            if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, limit, "count words");
-            stop = CountStopRequested();
-            PumpMessages();
+    bool stop = false;
+    int wordsBefore = 0;
+    int page = 1;
+    for (; page <= limit && !stop; ++page) {
+        if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, limit, "count words");
+        stop = CountStopRequested();
+        PumpMessages();
 
-            state.textSeen = false;
-            // The page as it prints, without building the form-field tree
-            // (some files make it grow without end), within a time limit.
-            huewell::DrawPrintedPage(&doc, page, &device);
+        const PageWordsRecord& record = counted.pages[static_cast<size_t>(page - 1)];
+        state.words = record.words;
+        state.characters = record.characters;
+        state.textSeen = record.textSeen;
 
-            int pageWords = state.words - wordsBefore;
-            wordsBefore = state.words;
-            if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page);
+        int pageWords = state.words - wordsBefore;
+        wordsBefore = state.words;
+        if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page);
 
-            if (state.wordsList.empty())
-                state.wordsList = std::to_string(pageWords);
-            else if (state.wordsList.size() < kWordsListLimit)
-                state.wordsList += "," + std::to_string(pageWords);
+        if (state.wordsList.empty())
+            state.wordsList = std::to_string(pageWords);
+        else if (state.wordsList.size() < kWordsListLimit)
+            state.wordsList += "," + std::to_string(pageWords);
 
-            if (files.wordsPerPageFile) {
-                std::fprintf(files.wordsPerPageFile, "%d,%d\r\n", page, pageWords);
-                std::fflush(files.wordsPerPageFile);
-            }
+        if (files.wordsPerPageFile) {
+            std::fprintf(files.wordsPerPageFile, "%d,%d\r\n", page, pageWords);
+            std::fflush(files.wordsPerPageFile);
         }
     }
     if (files.noTextSummary) std::fputs("\r\n", files.noTextSummary);
+
+    if (g_wordsInventory.enabled) {
+        const int playedPages = page - 1;
+        if (playedPages == 0) {
+            g_wordsInventory.Clear();
+        } else if (playedPages < recorded) {
+            // Stopped early: the inventory of just the pages played. The run
+            // ends after the next row, so nothing ahead is needed any more.
+            CancelCountAhead();
+            CountJob cut = job;
+            cut.wordPageLimit = playedPages;
+            cut.countColour = false;
+            CountJobResult shorter = RunCountJobNow(cut, false);
+            g_wordsInventory.Assign(shorter.ranOut ? std::vector<WordsInventory::Entry>() : shorter.inventory);
+        } else {
+            g_wordsInventory.Assign(counted.inventory);
+        }
+    }
 }
 
 void CTallyleafCore::NoteNoTextPage(int page) {

@@ -1,6 +1,7 @@
 // The side reports of a count: per run the no-text and colour summaries,
 // per file the words-per-page, no-text and colour reports and the words
 // inventory; and the colour pass that fills the colour reports.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/core/colour_analysis.h"
@@ -88,13 +89,26 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
 
     state.colorPages = 0;
     state.grayPages = 0;
+    // The worker judged the file's pages with its count; a file counted
+    // some other way is judged now, under the same bound.
+    if (result > 0 && (m_countedPath != path || !m_countedColour)) {
+        CountJob job = MakeCountJob(path);
+        job.countWords = false;
+        job.countColour = true;
+        m_countedPath = path;
+        m_countedFile = RunCountJobNow(job, false);
+        m_countedColour = true;
+    }
+    const std::vector<int>& answers = m_countedFile.colour;
+    // Only the pages that were judged (those Poppler can draw).
+    const int pages = m_countedFile.ranOut ? 0 : std::min(result, static_cast<int>(answers.size()));
     // A Stop pressed earlier in this row still counts: start from the flag.
     stopByte = CountStopRequested();
-    for (int page = 1; page <= result && !stopByte; ++page) {
+    for (int page = 1; page <= pages && !stopByte; ++page) {
         if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, result, "color analysis");
         stopByte = CountStopRequested();
         PumpMessages();
-        PageColour colour = PageColourOf(AnalysePageColour(path, page));
+        PageColour colour = PageColourOf(answers[static_cast<size_t>(page - 1)]);
         if (colour == PageColour::Colour) CountUp(state.colorPages);
         if (colour == PageColour::Gray) CountUp(state.grayPages);
         if (files.colorFile)

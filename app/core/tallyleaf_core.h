@@ -3,9 +3,12 @@
 // forwards its commands to it.
 #pragma once
 
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "app/core/count_workers.h"
 #include "app/core/division_dlg.h"
 #include "app/core/file_list_model.h"
 #include "app/core/options_dlg.h"
@@ -27,7 +30,6 @@ constexpr int kExitCouldNotStart = 69;
 constexpr int kExitWordFailed = 74;
 
 class CProcessingDlg;
-class PDFDoc;
 class CScanDlg;
 
 class CTallyleafCore : public FileListListener {
@@ -249,6 +251,11 @@ public:
     std::string m_szColourSummaryName = "color_report.csv";
 
     int m_bScanSubFolders = 0;
+    // The bound every counted file keeps to (tests shorten it).
+    CountBounds m_countBounds = CountBounds::FromEnvironment();
+    // Worker processes that count files at once (1: one file at a time).
+    int m_nCountWorkers = DefaultCountWorkers();
+
     // A count is running (one at a time: its state exists once).
     bool m_bCountRunning = false;
     int m_nItemCount = 0;
@@ -276,7 +283,18 @@ private:
     bool HasCountedRows() const;
     // Counts one row of a run; false when the run is to end at once.
     bool CountRow(RowId id, bool recountAll, bool& stopByte);
-    void CountWordsOfPages(PDFDoc& doc, const std::string& path, int pageCount);
+    CountJob MakeCountJob(const std::string& path) const;
+    CountWorkers& Workers();
+    // Queues the counts of the used rows from `row` on, as many as the
+    // workers can run ahead of the driver; the driver takes them in order.
+    void CountAhead(int row, bool recountAll);
+    void CancelCountAhead();
+    // Counts the job in a worker, pumping messages meanwhile; a Stop seen
+    // while waiting (when stoppable) recounts just the first page.
+    CountJobResult RunCountJobNow(const CountJob& job, bool stoppable);
+    // Plays the word pass of the counted file into the count state and the
+    // side reports, page by page.
+    void PlayWordPass(const CountJob& job, const std::string& path);
     void NoteNoTextPage(int page);
 
     using Handler = void (CTallyleafCore::*)();
@@ -290,4 +308,18 @@ private:
     bool m_bExitPathRan = false;
     bool m_bEnded = false;
     int m_nDialogResult = 0;
+
+    std::unique_ptr<CountWorkers> m_countWorkers;
+    long m_lastTicket = 0;
+    // Counts queued ahead of the driver, in list order.
+    struct AheadJob {
+        CountJob job;
+        long ticket;
+    };
+    std::deque<AheadJob> m_countAhead;
+    int m_nextAheadRow = 0;
+    // The last file counted and what its worker found.
+    std::string m_countedPath;
+    CountJobResult m_countedFile;
+    bool m_countedColour = false;  // its colour was judged
 };

@@ -24,6 +24,14 @@ struct WordsInventory {
         entries.clear();
         m_index.clear();
     }
+    // Takes the entries of an inventory filled elsewhere, in their order.
+    void Assign(const std::vector<Entry>& from) {
+        Clear();
+        for (const Entry& e : from) {
+            m_index.emplace(e.word, Used());
+            entries.push_back(e);
+        }
+    }
     int Used() const { return static_cast<int>(entries.size()); }
     // Counts one more of the word, storing it when new and there is room.
     void Add(const std::string& word);

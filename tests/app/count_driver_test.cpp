@@ -225,6 +225,23 @@ TEST_F(CountDriverTest, StopEndsTheRunAfterTheNextSampledRow) {
     EXPECT_EQ(DoneBoxes(), 1);
 }
 
+TEST_F(CountDriverTest, StopLeavesTheInventoryOfThePagesCounted) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    core.m_optionsDlg.m_strInventoryPath = dir.Path();
+    AddRow(TextFile("a.pdf", {{"one word"}, {"two word"}, {"three word"}, {"four word"}, {"five word"}}));
+    AddRow(TextFile("b.pdf", {{"six word"}, {"seven word"}}));
+    ui.onPump = [&] {
+        if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/5 count words" &&
+            Cell(0, COL_STATUS) == "Processing")
+            ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+    };
+    core.OnCountFilesInList();
+    EXPECT_EQ(TempDir::ReadFile(dir / "a.pdf_words_inventory.csv"),
+              "\"one\",1\r\n\"three\",1\r\n\"two\",1\r\n\"word\",3\r\n\r\n\"Total Count\",6\r\n");
+    EXPECT_EQ(TempDir::ReadFile(dir / "b.pdf_words_inventory.csv"),
+              "\"six\",1\r\n\"word\",1\r\n\r\n\"Total Count\",2\r\n");
+}
+
 TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {
     core.m_optionsDlg.m_bCountWords = 1;
     core.m_optionsDlg.m_strWordsReportsPath = dir.Path();

@@ -33,7 +33,8 @@ TEST_F(CountTest, ResultOfEveryKindOfFile) {
         int result;
     } cases[] = {
         {text, 3},
-        {TextFile("reader-only.pdf", Pages(4, "x"), "(4)"), 4},   // Poppler finds no pages, the reader 4
+        {TextFile("reader-only.pdf", Pages(4, "x"), "40"), 40},   // Poppler finds no pages, the reader 40
+        {TextFile("string-count.pdf", Pages(4, "x"), "(40)"), 4}, // no count anywhere: the raw scan
         {TextFile("scan-only.pdf", Pages(2, "x"), "0"), 2},       // neither: the raw scan counts
         {Encrypted(text, "locked.pdf", "secret"), kCountEncrypted},
         {Encrypted(text, "open-lock.pdf", ""), 3},                // an empty user password opens
@@ -204,4 +205,53 @@ TEST_F(CountTest, StopDuringTheRawScan) {
     EXPECT_EQ(core.ScanPageMarkers(path), kCountStopped);
     EXPECT_EQ(ui.pumps, before);
     core.m_pProgressDlg = nullptr;
+}
+
+// Annotations that print but carry no appearance count as Poppler prints
+// them; a field tree that branches exponentially is not built.
+TEST_F(CountTest, PrintingAnnotationsCountAsPrinted) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    auto document = [](const std::string& annots, const std::string& acroForm, const std::vector<std::string>& extra) {
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R " + acroForm + " >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [" + annots + "] >>",
+            pdf_fixtures::Stream(""),
+        };
+        objects.insert(objects.end(), extra.begin(), extra.end());
+        return ClassicPdf(objects);
+    };
+    const std::string freeText =
+        "<< /Type /Annot /Subtype /FreeText /Rect [72 600 500 700] /F 4 /Contents (Printed note here) "
+        "/DA (/Helv 12 Tf 0 g) >>";
+    const std::string hiddenNote =
+        "<< /Type /Annot /Subtype /FreeText /Rect [72 400 500 500] /F 6 /Contents (not printed) /DA (/Helv 12 Tf 0 g) >>";
+    const std::string field =
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Three field words) /Rect [72 300 500 340] /F 4 "
+        "/P 3 0 R /DA (/Helv 12 Tf 0 g) >>";
+    // Fields 8 on: each has the next as both of its kids, 40 deep.
+    std::vector<std::string> tree;
+    for (int i = 0; i < 40; ++i) {
+        std::string next = std::to_string(9 + i) + " 0 R";
+        tree.push_back(i + 1 < 40 ? "<< /T (n" + std::to_string(i) + ") /Kids [" + next + " " + next + "] >>"
+                                  : "<< /T (leaf) /FT /Tx /V (x) >>");
+    }
+    struct Case {
+        std::string name, pdf, words;
+    } cases[] = {
+        {"free-text.pdf", document("5 0 R 6 0 R", "", {freeText, hiddenNote}), "3"},
+        {"field.pdf",
+         document("5 0 R", "/AcroForm << /Fields [5 0 R] /NeedAppearances true /DA (/Helv 0 Tf 0 g) >>", {field}), "3"},
+        {"hostile-tree.pdf",
+         [&] {
+             std::vector<std::string> extra = {freeText, pdf_fixtures::Stream(""), pdf_fixtures::Stream("")};
+             extra.insert(extra.end(), tree.begin(), tree.end());
+             return document("5 0 R", "/AcroForm << /Fields [8 0 R] >>", extra);
+         }(),
+         "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core.CountFilePages(dir.Write(c.name, c.pdf)), 1) << c.name;
+        EXPECT_EQ(std::to_string(g_countState.words), c.words) << c.name;
+    }
 }

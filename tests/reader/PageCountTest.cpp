@@ -116,6 +116,33 @@ TEST(ReaderPageCount, CountGivenAsReferenceOrOutOfRange) {
   EXPECT_EQ(CountWithOutput(dir.Write("huge.pdf", BuildPdf(spec))).first, 0);
 }
 
+TEST(ReaderPageCount, CountThatIsNoPlainIntegerIsNoCount) {
+  TempDir dir;
+  PdfSpec spec;
+  spec.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  spec.objects[3] = "<< /Type /Page /Parent 2 0 R >>";
+  spec.objects[4] = "2000000000";
+  // The pages object after its type, and the count it gives.
+  const struct {
+    const char* rest;
+    int result;
+  } cases[] = {
+      {"/Count 2000000000 /Kids [3 0 R]", 2000000000},
+      {"/Count 4 0 R /Kids [3 0 R]", 2000000000},  // a reference to a plain integer
+      {"/Count\n3/Kids [3 0 R]", 3},
+      {"/Count (2000000000) /Kids [3 0 R]", 0},
+      {"/Count -2000000000 /Kids [3 0 R]", 0},
+      {"/Count 1000000000.0 /Kids [3 0 R]", 0},
+      {"/Count +3 /Kids [3 0 R]", 0},
+      {"/Count /N 2000000000 /Kids [3 0 R]", 0},
+      {"/Count [3] /Kids [3 0 R]", 0},
+  };
+  for (const auto& c : cases) {
+    spec.objects[2] = std::string("<< /Type /Pages ") + c.rest + " >>";
+    EXPECT_EQ(CountWithOutput(dir.Write("count.pdf", BuildPdf(spec))).first, c.result) << c.rest;
+  }
+}
+
 TEST(ReaderPageCount, JunkBeforeTheHeader) {
   TempDir dir;
   PdfSpec spec;

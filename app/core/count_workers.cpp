@@ -1,0 +1,167 @@
+#include "app/core/count_workers.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "app/core/count_state.h"
+#include "platform/dynamic_library.h"
+
+namespace {
+
+constexpr char kWorkerProgram[] = "tallyleaf-counter";
+constexpr int kServiceMilliseconds = 20;
+
+void NoStep(const CountBounds&) {}
+
+CountJobResult RanOutResult() {
+    CountJobResult r;
+    r.result = kCountCorrupt;
+    r.ranOut = true;
+    return r;
+}
+
+// A worker sends a sign of life before every step; one that stays silent
+// well past a step's CPU limit is stuck (or starved) and is ended.
+std::chrono::seconds SilenceLimit(const CountBounds& bounds) { return std::chrono::seconds(3 * bounds.pageSeconds + 10); }
+
+}  // namespace
+
+CountJobResult RunCountJobHere(const CountJob& job) {
+    CountState state = g_countState;
+    WordsInventory inventory = g_wordsInventory;
+    CountJobResult result = RunCountJob(job, NoStep);
+    g_countState = state;
+    g_wordsInventory = inventory;
+    return result;
+}
+
+int DefaultCountWorkers() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(std::max(cores, 1u), 8u));
+}
+
+CountWorkers::CountWorkers(int size) {
+    for (int i = 0; i < std::max(size, 1); ++i) m_slots.push_back(std::make_unique<Slot>());
+}
+
+CountWorkers::~CountWorkers() {
+    for (auto& slot : m_slots) slot->process.Stop();
+}
+
+bool CountWorkers::StartWorker(Slot& slot) {
+    if (slot.process.Running()) return true;
+    std::string folder = platform::ProgramFolder();
+    if (folder.empty()) return false;
+    return slot.process.Start({folder + "/" + kWorkerProgram});
+}
+
+void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
+    if (first)
+        m_queue.push_front({ticket, job});
+    else
+        m_queue.push_back({ticket, job});
+    StartQueued();
+}
+
+void CountWorkers::StartQueued() {
+    for (auto& s : m_slots) {
+        if (m_queue.empty()) return;
+        Slot& slot = *s;
+        if (slot.ticket != 0) continue;
+        Queued next = std::move(m_queue.front());
+        m_queue.pop_front();
+        slot.ticket = next.ticket;
+        slot.job = std::move(next.job);
+        slot.lastSign = std::chrono::steady_clock::now();
+        const std::string request = EncodeCountJob(slot.job);
+        bool sent = StartWorker(slot) && slot.process.Send(request);
+        if (!sent) {
+            // The worker may have ended while idle: once more with a new one.
+            slot.process.Kill();
+            sent = StartWorker(slot) && slot.process.Send(request);
+        }
+        if (!sent) {
+            // No worker program: count here, with Poppler's own checks only.
+            slot.process.Kill();
+            Finish(slot, RunCountJobHere(slot.job));
+        }
+    }
+}
+
+void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
+    m_done[slot.ticket] = result;
+    slot.ticket = 0;
+}
+
+void CountWorkers::RanOut(Slot& slot) {
+    slot.process.Kill();
+    Finish(slot, RanOutResult());
+}
+
+void CountWorkers::Service() {
+    std::vector<pollfd> fds;
+    for (auto& slot : m_slots)
+        if (slot->ticket != 0 && slot->process.Running()) fds.push_back({slot->process.Descriptor(), POLLIN, 0});
+    if (fds.empty()) return;
+    ::poll(fds.data(), fds.size(), kServiceMilliseconds);
+
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& s : m_slots) {
+        Slot& slot = *s;
+        if (slot.ticket == 0 || !slot.process.Running()) continue;
+        bool open = slot.process.ReadAvailable();
+        std::string message;
+        while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
+            slot.lastSign = now;
+            if (message.empty() || message[0] != 'r') continue;  // a sign of life
+            CountJobResult result;
+            if (DecodeCountJobResult(message.substr(1), result))
+                Finish(slot, result);
+            else
+                RanOut(slot);
+        }
+        if (slot.ticket == 0) continue;
+        if (!open) {
+            // The worker died (its CPU or memory limit, or a crash): its
+            // file could not be counted; the next job gets a new worker.
+            RanOut(slot);
+        } else if (slot.process.ResidentBytes() > slot.job.bounds.memoryBytes ||
+                   now - slot.lastSign > SilenceLimit(slot.job.bounds)) {
+            RanOut(slot);
+        }
+    }
+    StartQueued();
+}
+
+bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting) {
+    for (;;) {
+        auto done = m_done.find(ticket);
+        if (done != m_done.end()) {
+            result = std::move(done->second);
+            m_done.erase(done);
+            return true;
+        }
+        bool running = std::any_of(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s->ticket == ticket; });
+        bool queued = std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
+        if (!running && !queued) return false;
+        Service();
+        if (m_done.count(ticket) == 0 && !whileWaiting()) {
+            Cancel(ticket);
+            return false;
+        }
+    }
+}
+
+void CountWorkers::Cancel(long ticket) {
+    m_done.erase(ticket);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; }),
+                  m_queue.end());
+    for (auto& slot : m_slots) {
+        if (slot->ticket != ticket) continue;
+        slot->process.Kill();
+        slot->ticket = 0;
+    }
+    StartQueued();
+}

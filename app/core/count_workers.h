@@ -1,0 +1,65 @@
+// The worker processes that run the Poppler passes of a count. Each file is
+// one job; a worker that dies, or passes its file's memory or keeps silent
+// past its time, is ended and its file reported as run out; a new worker
+// takes the next job. Several workers count files at once while the driver
+// takes their results in the order it wants.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/core/count_job.h"
+#include "platform/worker_process.h"
+
+class CountWorkers {
+public:
+    explicit CountWorkers(int size = 1);
+    ~CountWorkers();
+    CountWorkers(const CountWorkers&) = delete;
+    CountWorkers& operator=(const CountWorkers&) = delete;
+
+    int Size() const { return static_cast<int>(m_slots.size()); }
+    // Queues the job under the ticket; it starts as soon as a worker is
+    // free, in the order of submission (`first`: ahead of the queue).
+    void Submit(long ticket, const CountJob& job, bool first = false);
+    // Waits for the ticket's result. `whileWaiting` runs between checks
+    // (about every 20 ms); when it returns false the job is abandoned and
+    // Wait returns false, as it does for a ticket that is not known.
+    bool Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting);
+    // Abandons a job (a worker running it is ended).
+    void Cancel(long ticket);
+
+private:
+    struct Queued {
+        long ticket;
+        CountJob job;
+    };
+    struct Slot {
+        platform::WorkerProcess process;
+        long ticket = 0;  // 0: free
+        CountJob job;
+        std::chrono::steady_clock::time_point lastSign;
+    };
+    // Gives queued jobs to free workers.
+    void StartQueued();
+    // Reads what the busy workers sent and applies the bound.
+    void Service();
+    void Finish(Slot& slot, const CountJobResult& result);
+    void RanOut(Slot& slot);
+    bool StartWorker(Slot& slot);
+
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::deque<Queued> m_queue;
+    std::map<long, CountJobResult> m_done;
+};
+
+// One worker per core (at most 8).
+int DefaultCountWorkers();
+
+// Runs a job in this process, for when no worker program can be started:
+// the count state and the words inventory of the caller are kept.
+CountJobResult RunCountJobHere(const CountJob& job);

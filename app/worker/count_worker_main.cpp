@@ -1,0 +1,93 @@
+// The count worker: counts one file after another for the program (pages,
+// words, colour) under a CPU-time limit per page and an address-space limit,
+// so that no file can hold a count for long or take the machine's memory.
+// Whatever Poppler does, the worst is that this process dies; the program
+// then reports that file as one whose count could not finish.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/core/count_job.h"
+#include "platform/worker_process.h"
+
+namespace {
+
+int g_answers = -1;  // where answers go (the program's socket)
+
+double CpuSeconds() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Before each step: the step gets its own CPU time (past the wall-clock
+// deadline that Poppler's own checks honour), and the program learns that
+// this worker is alive.
+void Step(const CountBounds& bounds) {
+    rlimit cpu {};
+    getrlimit(RLIMIT_CPU, &cpu);
+    rlim_t soft = static_cast<rlim_t>(CpuSeconds()) + static_cast<rlim_t>(bounds.pageSeconds) + 2;
+    if (cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max) soft = cpu.rlim_max;
+    cpu.rlim_cur = soft;
+    setrlimit(RLIMIT_CPU, &cpu);
+    platform::WriteFramedMessage(g_answers, "h");
+}
+
+unsigned long long VirtualBytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long long pages = 0;
+    if (std::fscanf(file, "%llu", &pages) != 1) pages = 0;
+    std::fclose(file);
+    return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitWorks = false;  // the sanitizer reserves terabytes
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+
+// The file's memory on top of what the worker held before its first file;
+// an allocation past it fails inside this process only.
+void LimitAddressSpace(unsigned long long base, unsigned long long bytes) {
+    if (!kAddressSpaceLimitWorks) return;  // the program watches resident memory instead
+    rlimit as {};
+    getrlimit(RLIMIT_AS, &as);
+    unsigned long long want = base + bytes;
+    if (as.rlim_max != RLIM_INFINITY && want > as.rlim_max) want = as.rlim_max;
+    as.rlim_cur = static_cast<rlim_t>(want);
+    setrlimit(RLIMIT_AS, &as);
+}
+
+}  // namespace
+
+int main() {
+    // A worker that runs out leaves no core file behind.
+    rlimit core {0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    // Answers keep a descriptor of their own; what the reader and Poppler
+    // print goes nowhere.
+    g_answers = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    if (g_answers < 0 || null < 0) return 2;
+    dup2(null, 1);
+    close(null);
+
+    const unsigned long long base = VirtualBytes();
+    unsigned long long limit = 0;
+    std::string message;
+    while (platform::ReadFramedMessage(0, message)) {
+        CountJob job;
+        if (!DecodeCountJob(message, job)) return 2;
+        if (job.bounds.memoryBytes != limit) {
+            limit = job.bounds.memoryBytes;
+            LimitAddressSpace(base, limit);
+        }
+        CountJobResult result = RunCountJob(job, Step);
+        if (!platform::WriteFramedMessage(g_answers, "r" + EncodeCountJobResult(result))) return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,184 @@
+#include "platform/worker_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxMessage = 256u << 20;
+
+uint32_t LengthOf(const std::string& bytes, size_t at) {
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return n;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (put < 0 && errno == ENOTSOCK) put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, char* data, size_t size) {
+    while (size > 0) {
+        ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        data += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FrameMessage(const std::string& message) {
+    std::string framed(4, '\0');
+    uint32_t n = static_cast<uint32_t>(message.size());
+    for (int i = 0; i < 4; ++i) framed[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    return framed + message;
+}
+
+bool ReadFramedMessage(int fd, std::string& message) {
+    std::string head(4, '\0');
+    if (!ReadAll(fd, &head[0], 4)) return false;
+    uint32_t n = LengthOf(head, 0);
+    if (n > kMaxMessage) return false;
+    message.assign(n, '\0');
+    return n == 0 || ReadAll(fd, &message[0], n);
+}
+
+bool WriteFramedMessage(int fd, const std::string& message) {
+    std::string framed = FrameMessage(message);
+    return WriteAll(fd, framed.data(), framed.size());
+}
+
+bool WorkerProcess::Start(const std::vector<std::string>& argv) {
+    Stop();
+    if (argv.empty()) return false;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+    // Nothing else of ours (reports, display connection) reaches the worker.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    if (rc != 0) {
+        ::close(pair[0]);
+        return false;
+    }
+    m_pid = pid;
+    m_fd = pair[0];
+    m_incoming.clear();
+    return true;
+}
+
+bool WorkerProcess::Send(const std::string& message) {
+    if (m_fd < 0) return false;
+    std::string framed = FrameMessage(message);
+    return WriteAll(m_fd, framed.data(), framed.size());
+}
+
+bool WorkerProcess::ReadAvailable() {
+    if (m_fd < 0) return false;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            m_incoming.append(buffer, static_cast<size_t>(got));
+            if (m_incoming.size() > kMaxMessage + 4) return false;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;
+    }
+}
+
+bool WorkerProcess::TakeMessage(std::string& message) {
+    if (m_incoming.size() < 4) return false;
+    uint32_t n = LengthOf(m_incoming, 0);
+    if (m_incoming.size() < 4 + static_cast<size_t>(n)) return false;
+    message = m_incoming.substr(4, n);
+    m_incoming.erase(0, 4 + static_cast<size_t>(n));
+    return true;
+}
+
+unsigned long long WorkerProcess::ResidentBytes() const {
+    if (m_pid <= 0) return 0;
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%d/statm", static_cast<int>(m_pid));
+    std::FILE* file = std::fopen(name, "r");
+    if (!file) return 0;
+    unsigned long long size = 0, resident = 0;
+    int got = std::fscanf(file, "%llu %llu", &size, &resident);
+    std::fclose(file);
+    return got == 2 ? resident * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void WorkerProcess::Reap() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (m_pid > 0) {
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    m_pid = 0;
+    m_incoming.clear();
+}
+
+void WorkerProcess::Kill() {
+    if (m_pid > 0) ::kill(m_pid, SIGKILL);
+    Reap();
+}
+
+void WorkerProcess::Stop() {
+    if (m_pid <= 0) {
+        Reap();
+        return;
+    }
+    ::shutdown(m_fd, SHUT_WR);
+    // An idle worker ends on its own at once; a busy one is ended.
+    for (int i = 0; i < 50; ++i) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = 0;
+            Reap();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Kill();
+}
+
+}  // namespace platform
