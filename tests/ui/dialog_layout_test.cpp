@@ -25,7 +25,10 @@ struct MainWindow : ::testing::Test {
     WxUserInterface ui{TallyleafResources()};
     CTallyleafCore core{ui};
     CTallyleafDlg* window = new CTallyleafDlg(core);
-    MainWindow() { ui.SetMainWindow(window); }
+    MainWindow() {
+        ui.SetMainWindow(window);
+        ui.SetUpListColumns();  // as a start-up that went through gives them
+    }
     ~MainWindow() override {
         window->Destroy();
         wxTheApp->Yield(true);

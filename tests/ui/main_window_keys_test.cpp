@@ -42,6 +42,7 @@ struct MainWindowKeys : ::testing::Test {
 
     MainWindowKeys() {
         ui.SetMainWindow(window);
+        ui.SetUpListColumns();  // as a start-up that went through gives them
         window->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
             menuOpened = true;
             event.Skip();

@@ -35,7 +35,10 @@ struct MainWindowFixture : ::testing::Test {
     WxUserInterface ui{TallyleafResources()};
     CTallyleafCore core{ui};
     CTallyleafDlg* window = new CTallyleafDlg(core);
-    MainWindowFixture() { ui.SetMainWindow(window); }
+    MainWindowFixture() {
+        ui.SetMainWindow(window);
+        ui.SetUpListColumns();  // as a start-up that went through gives them
+    }
     ~MainWindowFixture() override {
         if (!core.HasEnded()) window->Destroy();
         wxTheApp->Yield(true);
