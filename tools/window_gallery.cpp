@@ -126,6 +126,7 @@ void RunGallery() {
     auto* window = new CTallyleafDlg(core);
     wxUIActionSimulator().MouseMove(1, 1);  // no tooltip over the pictures
     ui.SetMainWindow(window);
+    ui.SetUpListColumns();  // as a start-up that went through gives them
     window->Show();
     window->LayoutControls();
     core.AddFileRow("/tmp/example report.pdf", 1);
