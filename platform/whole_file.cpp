@@ -61,7 +61,7 @@ int ReadFileContents(const std::string& path, std::string& contents)
     return error;
 }
 
-int ReplaceFileContents(const std::string& path, std::string_view contents)
+int ReplaceFileContents(const std::string& path, std::string_view contents, FileSync sync)
 {
     const std::string target = FollowLinks(path);
     mode_t mode = 0644;
@@ -78,7 +78,7 @@ int ReplaceFileContents(const std::string& path, std::string_view contents)
     int error = WriteAll(fd, contents);
     if (!error && fchmod(fd, mode) != 0)
         error = errno;
-    if (!error && fsync(fd) != 0)
+    if (!error && sync == FileSync::Flush && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && !error)
         error = errno;
