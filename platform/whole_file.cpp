@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 std::string FollowLinks(const std::string& path)
 {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))
+        return path;  // no link to follow
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved))
         return resolved;
@@ -33,6 +37,19 @@ int WriteAll(int fd, std::string_view contents)
         contents.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+// Puts the new file in the old one's place. Without a flush, the new file
+// and the old one exchange names and the old one goes: a plain rename over
+// an existing file makes some file systems (ext4) write the new file out
+// there and then, which is the flush that was not asked for.
+int MoveIntoPlace(const char* temp, const char* target, FileSync sync)
+{
+    if (sync == FileSync::RenameOnly && renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+        unlink(temp);
+        return 0;
+    }
+    return rename(temp, target) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -82,8 +99,8 @@ int ReplaceFileContents(const std::string& path, std::string_view contents, File
         error = errno;
     if (close(fd) != 0 && !error)
         error = errno;
-    if (!error && rename(temp.data(), target.c_str()) != 0)
-        error = errno;
+    if (!error)
+        error = MoveIntoPlace(temp.data(), target.c_str(), sync);
     if (error)
         unlink(temp.data());
     return error;

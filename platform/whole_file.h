@@ -12,8 +12,8 @@ namespace platform {
 // 0 on success, else the errno of the call that failed.
 int ReadFileContents(const std::string& path, std::string& contents);
 
-// Whether a replaced file is flushed to disk before the rename. Without the
-// flush the rename still keeps readers from ever seeing half a file.
+// Whether a replaced file is flushed to disk before it takes the old one's
+// place. Either way readers never see half a file.
 enum class FileSync { Flush, RenameOnly };
 
 // 0 on success, else the errno of the step that failed (the old file is then
