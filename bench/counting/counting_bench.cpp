@@ -8,7 +8,8 @@
 //  - 1,000, 10,000 and 100,000 files (symbolic links to those files): time
 //    and peak memory, the largest against the Poppler loop;
 //  - -f on 100,000 rows, half of them not PDF;
-//  - the start-up of "tallyleaf -q" without a display, in CPU time.
+//  - the start-up of "tallyleaf -q" without a display, in CPU time;
+//  - publishing one file's five values for scripts, in this process.
 // Each line says whether its target is met.
 //
 //   counting_bench [--sizes 1000,10000,100000] [folder...]
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/script_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -178,7 +180,14 @@ public:
 
     // Counts the files with the given settings lines: list, -p, a CSV report
     // (to see that every row was counted) and -q. oneCore pins it to one core.
+    // The quicker of two runs: the machine may be shared.
     Usage Count(const std::vector<std::string>& files, const std::string& settings, bool oneCore = false) {
+        Usage first = CountOnce(files, settings, oneCore);
+        Usage second = CountOnce(files, settings, oneCore);
+        return first.wall <= second.wall ? first : second;
+    }
+
+    Usage CountOnce(const std::vector<std::string>& files, const std::string& settings, bool oneCore) {
         WriteText(m_folder / "setup.ini", settings);
         WriteText(m_folder / "files.lst", ListOf(files));
         fs::remove(m_folder / "report.csv");
@@ -282,6 +291,7 @@ int main(int argc, char** argv) {
          ">= 10x", qpdf.wall / pages.wall >= 10, pages.ok);
     Usage pagesOneCore = run.Count(files, "", true);
     Usage popplerOneCore = PopplerLoop(files, true);
+    if (Usage again = PopplerLoop(files, true); again.wall < popplerOneCore.wall) popplerOneCore = again;
     Line("tallyleaf / Poppler loop, one core (wall)", Format("%.2fx (%.2f s / %.2f s)",
                                                             pagesOneCore.wall / popplerOneCore.wall,
                                                             pagesOneCore.wall, popplerOneCore.wall),
@@ -307,7 +317,7 @@ int main(int argc, char** argv) {
     TempDir linkFolder;
     for (size_t n : sizes) {
         std::vector<std::string> links = LinksTo(linkFolder / std::to_string(n), files, n);
-        Usage many = run.Count(links, "");
+        Usage many = run.CountOnce(links, "", false);
         std::string what = std::to_string(n) + " files, pages";
         if (n == sizes.back()) {
             Usage poppler = PopplerLoop(links, false);
@@ -326,12 +336,15 @@ int main(int argc, char** argv) {
         std::string list;
         for (int i = 0; i < 100000; ++i) list += "/no/such/folder/f" + std::to_string(i) + (i % 2 ? ".txt\n" : ".pdf\n");
         WriteText(run.Folder() + "/rows.lst", list);
+        // In CPU time, the least of three runs each: the difference of two
+        // wall times drowns in the noise of a shared machine.
         double load = 1e9, remove = 1e9;
-        for (int i = 0; i < 2; ++i) {
-            load = std::min(load, run.Run({"rows.lst", "-q"}).wall);
-            remove = std::min(remove, run.Run({"rows.lst", "-s", "-f", "-q"}).wall);
+        for (int i = 0; i < 3; ++i) {
+            load = std::min(load, run.Run({"rows.lst", "-q"}).cpu);
+            remove = std::min(remove, run.Run({"rows.lst", "-s", "-f", "-q"}).cpu);
         }
-        Line("-f on 100,000 rows, half not PDF", Format("%.3f s", std::max(0.0, remove - load)), "< 1 s",
+        Line("-f on 100,000 rows, half not PDF (CPU)",
+             Format("%.3f s (%.2f s with the load)", std::max(0.0, remove - load), remove), "< 1 s",
              remove - load < 1);
     }
 
@@ -343,6 +356,21 @@ int main(int argc, char** argv) {
         const double median = cpu[cpu.size() / 2];
         Line("tallyleaf -q without a display (CPU, median)", Format("%.1f ms", median * 1000), "<= 20 ms",
              median <= 0.020);
+    }
+
+    // Publishing a file's values, as the count does after every file.
+    {
+        const int times = 2000;
+        const double start = Now();
+        for (int i = 0; i < times; ++i) {
+            ScriptEnvironmentBatch batch;
+            const std::string value = std::to_string(i);
+            for (const char* name : {"TLFPAGECOUNT", "TLFWORDCOUNT", "TLFNOPAGETEXTCOUNT", "TLFGRAYCOUNT",
+                                     "TLFCOLORCOUNT"})
+                SetScriptEnvironmentVariable(name, value, true, true, false);
+        }
+        const double each = (Now() - start) / times;
+        Line("publishing one file's five values", Format("%.0f us", each * 1e6), "well < 1 ms", each < 0.0005);
     }
     return g_allMet ? 0 : 1;
 }
