@@ -231,7 +231,7 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 std::vector<std::string> PdfFilesUnder(const std::vector<std::string>& folders) {
     std::vector<std::string> files;
     for (const std::string& folder : folders)
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
+        for (const auto& entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
             if (entry.is_regular_file() && entry.path().extension() == ".pdf") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
@@ -266,6 +266,11 @@ int main(int argc, char** argv) {
         }
     }
     if (folders.empty()) folders.push_back(TL_CORPUS);
+    for (const std::string& folder : folders)
+        if (!fs::is_directory(folder)) {
+            std::fprintf(stderr, "%s is not a folder\n", folder.c_str());
+            return 2;
+        }
     const std::vector<std::string> files = PdfFilesUnder(folders);
     if (files.empty()) {
         std::fprintf(stderr, "no PDF files under the folders given\n");
