@@ -5,7 +5,7 @@
 
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/ui/tallyleaf_app.h"
+#include "app/main_window_library.h"
 #include "platform/console_user_interface.h"
 
 namespace {
@@ -30,6 +30,6 @@ int RunWithoutDisplay() {
 int main(int argc, char** argv) {
     InitCommandWords(argc, argv);
     int result = 0;
-    if (!DisplayNamed() || !RunMainWindow(argc, argv, result)) result = RunWithoutDisplay();
+    if (!DisplayNamed() || !RunMainWindowLibrary(argc, argv, result)) result = RunWithoutDisplay();
     std::exit(result);  // the system keeps the low 8 bits
 }

@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
+#include "platform/registry_transaction.h"
 #include "platform/shell_quote.h"
 #include "platform/whole_file.h"
 
@@ -89,7 +90,7 @@ bool BroadcastEnvironmentChange()
         std::string text = "# Environment values published by Tallyleaf for scripts.\n";
         for (const Variable& variable : variables)
             text += "export " + variable.first + "=" + variable.second + "\n";
-        error = platform::ReplaceFileContents(EnvironmentFilePath(), text);
+        error = platform::ReplaceFileContents(EnvironmentFilePath(), text, RegistryTransaction::CurrentSync());
         return ERROR_SUCCESS;
     });
     return status == ERROR_SUCCESS && error == 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/registry.h"
@@ -47,6 +48,10 @@ private:
 
 void MakeFolders(const std::string& filePath)
 {
+    struct stat folder {};
+    const std::size_t last = filePath.rfind('/');
+    if (last == std::string::npos || last == 0 || stat(filePath.substr(0, last).c_str(), &folder) == 0)
+        return;  // there already: no need to try every level
     for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1))
         mkdir(filePath.substr(0, slash).c_str(), 0755);
 }
@@ -75,6 +80,11 @@ LSTATUS LoadFrom(const std::string& path, RegistryTree& tree, RegistryTextError*
     return ParseRegistryText(text, tree, damage) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
+struct HeldRegistry;
+HeldRegistry* ThisThreadsHold();
+LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree);
+LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change);
+
 }  // namespace
 
 LSTATUS ErrorFromErrno(int error)
@@ -84,6 +94,8 @@ LSTATUS ErrorFromErrno(int error)
 
 LSTATUS LoadRegistry(RegistryTree& tree)
 {
+    if (HeldRegistry* held = ThisThreadsHold())
+        return LoadHeld(*held, tree);
     return LoadFrom(RegistryFilePath(), tree);
 }
 
@@ -108,6 +120,8 @@ namespace win32::registry_detail {
 
 LSTATUS ChangeRegistry(const RegistryChange& change)
 {
+    if (HeldRegistry* held = ThisThreadsHold())
+        return ChangeHeld(*held, change);
     const std::string path = RegistryFilePath();
     MakeFolders(path);
     RegistryFileLock lock(path);
@@ -123,6 +137,112 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
         return ERROR_ACCESS_DENIED;
     int error = platform::ReplaceFileContents(path, FormatRegistryText(tree));
     return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+}
+
+// --- the registry held for a run of calls ---
+
+namespace {
+
+struct HeldRegistry {
+    explicit HeldRegistry(platform::Durability fileSync) : path(RegistryFilePath()), sync(fileSync) {}
+
+    std::string path;
+    platform::Durability sync;
+    std::unique_ptr<RegistryFileLock> lock;
+    RegistryTree tree;
+    LSTATUS status = ERROR_SUCCESS;  // of the reading; every call answers it
+    bool readOnly = false;
+    bool changed = false;
+};
+
+thread_local std::unique_ptr<HeldRegistry> t_held;
+
+HeldRegistry* ThisThreadsHold()
+{
+    return t_held.get();
+}
+
+// Every member is copied: a member added to the node must be added here.
+static_assert(sizeof(RegistryKeyNode) == sizeof(std::string) + sizeof(std::vector<RegistryValue>) +
+                                             sizeof(std::vector<std::unique_ptr<RegistryKeyNode>>) +
+                                             sizeof(std::vector<KeptLine>),
+              "CopyKey copies every member of RegistryKeyNode");
+static_assert(sizeof(RegistryTree) == 2 * sizeof(RegistryKeyNode) + 2 * sizeof(std::vector<std::string>),
+              "CopyTree copies every member of RegistryTree");
+
+void CopyKey(const RegistryKeyNode& from, RegistryKeyNode& to)
+{
+    to.name = from.name;
+    to.values = from.values;
+    to.kept = from.kept;
+    to.subkeys.clear();
+    to.subkeys.reserve(from.subkeys.size());
+    for (const auto& subkey : from.subkeys) {
+        to.subkeys.push_back(std::make_unique<RegistryKeyNode>());
+        CopyKey(*subkey, *to.subkeys.back());
+    }
+}
+
+void CopyTree(const RegistryTree& from, RegistryTree& to)
+{
+    CopyKey(from.localMachine, to.localMachine);
+    CopyKey(from.currentUser, to.currentUser);
+    to.preamble = from.preamble;
+    to.foreignSections = from.foreignSections;
+}
+
+LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree)
+{
+    if (held.status == ERROR_SUCCESS)
+        CopyTree(held.tree, tree);
+    return held.status;
+}
+
+// As ChangeRegistry, on a copy, so that a change that fails leaves nothing.
+LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change)
+{
+    if (held.status != ERROR_SUCCESS)
+        return held.status;
+    RegistryTree tree;
+    CopyTree(held.tree, tree);
+    bool changed = false;
+    LSTATUS status = change(tree, changed);
+    if (status != ERROR_SUCCESS || !changed)
+        return status;
+    if (held.readOnly)
+        return ERROR_ACCESS_DENIED;
+    held.tree = std::move(tree);
+    held.changed = true;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool HoldRegistry(platform::Durability sync)
+{
+    if (t_held)
+        return false;
+    auto held = std::make_unique<HeldRegistry>(sync);
+    MakeFolders(held->path);
+    held->lock = std::make_unique<RegistryFileLock>(held->path);
+    held->status = LoadFrom(held->path, held->tree);
+    held->readOnly = IsReadOnly(held->path);
+    t_held = std::move(held);
+    return true;
+}
+
+LSTATUS ReleaseRegistry()
+{
+    std::unique_ptr<HeldRegistry> held = std::move(t_held);
+    if (!held || !held->changed)
+        return ERROR_SUCCESS;
+    int error = platform::ReplaceFileContents(held->path, FormatRegistryText(held->tree), held->sync);
+    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+}
+
+platform::Durability HeldRegistrySync()
+{
+    return t_held ? t_held->sync : platform::Durability::Synced;
 }
 
 }  // namespace win32::registry_detail

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/registry_tree.h"
+#include "platform/whole_file.h"
 
 namespace win32::registry_detail {
 
@@ -15,6 +16,15 @@ LSTATUS LoadRegistry(RegistryTree& tree);
 // change to a read-only registry file is refused with ERROR_ACCESS_DENIED.
 using RegistryChange = std::function<LSTATUS(RegistryTree& tree, bool& changed)>;
 LSTATUS ChangeRegistry(const RegistryChange& change);
+
+// Holds the registry for this thread (see RegistryTransaction): locks it and
+// reads it once; until ReleaseRegistry, LoadRegistry and ChangeRegistry work
+// on that reading. False when this thread holds it already.
+bool HoldRegistry(platform::Durability sync);
+// Writes the held registry back when it changed, then lets it go.
+LSTATUS ReleaseRegistry();
+// How the thread's files that go with the registry are written now.
+platform::Durability HeldRegistrySync();
 
 // The Win32 code for a failed file operation's errno.
 LSTATUS ErrorFromErrno(int error);

@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +16,26 @@ namespace {
 
 std::string FollowLinks(const std::string& path)
 {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))
+        return path;  // no link to follow
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved))
         return resolved;
     return path;
+}
+
+// Puts the new file in the old one's place. Without a flush, the new file
+// and the old one exchange names and the old one goes: a plain rename over
+// an existing file makes some file systems (ext4) write the new file out
+// there and then, which is the flush that was not asked for.
+int MoveIntoPlace(const char* temp, const char* target, Durability durability)
+{
+    if (durability == Durability::Unsynced && renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+        unlink(temp);
+        return 0;
+    }
+    return rename(temp, target) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -129,8 +146,8 @@ int WholeFileWriter::Commit(Durability durability)
     if (std::fclose(stream_) != 0 && !error)
         error = errno ? errno : EIO;
     stream_ = nullptr;
-    if (!error && !tempPath_.empty() && rename(tempPath_.c_str(), target_.c_str()) != 0)
-        error = errno;
+    if (!error && !tempPath_.empty())
+        error = MoveIntoPlace(tempPath_.c_str(), target_.c_str(), durability);
     if (!error)
         tempPath_.clear();
     Discard();

@@ -38,19 +38,48 @@ int CFileListModel::InsertItem(int index, const std::string& useText) {
     row.id = m_nextId++;
     row.texts[COL_USE] = useText;
     m_rows.insert(m_rows.begin() + index, std::move(row));
+    Reindex(index);
     Notify([index](FileListListener& l) { l.OnRowInserted(index); });
     return index;
 }
 
 bool CFileListModel::DeleteItem(int index) {
     if (index < 0 || index >= GetItemCount()) return false;
+    m_rowIndex.erase(m_rows[static_cast<size_t>(index)].id);
     m_rows.erase(m_rows.begin() + index);
+    Reindex(index);
     Notify([index](FileListListener& l) { l.OnRowDeleted(index); });
     return true;
 }
 
+int CFileListModel::DeleteItems(std::vector<int> indexes) {
+    const int count = GetItemCount();
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; }),
+                  indexes.end());
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.empty()) return 0;
+    // Rows that stay move down over the gaps, in one pass.
+    size_t kept = static_cast<size_t>(indexes.front());
+    auto next = indexes.begin();
+    for (size_t i = kept; i < m_rows.size(); ++i) {
+        if (next != indexes.end() && static_cast<size_t>(*next) == i) {
+            m_rowIndex.erase(m_rows[i].id);
+            ++next;
+        } else {
+            m_rows[kept++] = std::move(m_rows[i]);
+        }
+    }
+    m_rows.resize(kept);
+    Reindex(indexes.front());
+    Notify([&indexes](FileListListener& l) { l.OnRowsDeleted(indexes); });
+    return static_cast<int>(indexes.size());
+}
+
 void CFileListModel::DeleteAllItems() {
-    while (!m_rows.empty()) DeleteItem(GetItemCount() - 1);
+    std::vector<int> all(m_rows.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    DeleteItems(std::move(all));
 }
 
 const std::string& CFileListModel::GetItemText(int row, int column) const {
@@ -94,9 +123,12 @@ RowId CFileListModel::GetRowId(int row) const {
 }
 
 int CFileListModel::FindRow(RowId id) const {
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (m_rows[static_cast<size_t>(i)].id == id) return i;
-    return -1;
+    auto found = m_rowIndex.find(id);
+    return found == m_rowIndex.end() ? -1 : found->second;
+}
+
+void CFileListModel::Reindex(int first) {
+    for (int i = std::max(first, 0); i < GetItemCount(); ++i) m_rowIndex[m_rows[static_cast<size_t>(i)].id] = i;
 }
 
 void CFileListModel::Reorder(const std::vector<int>& order) {
@@ -105,6 +137,7 @@ void CFileListModel::Reorder(const std::vector<int>& order) {
     rows.reserve(m_rows.size());
     for (int index : order) rows.push_back(std::move(m_rows.at(static_cast<size_t>(index))));
     m_rows = std::move(rows);
+    Reindex(0);
     Notify([](FileListListener& l) { l.OnRowsReordered(); });
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum FileListColumn {
@@ -38,6 +39,12 @@ public:
     virtual ~FileListListener() = default;
     virtual void OnRowInserted(int /*index*/) {}
     virtual void OnRowDeleted(int /*index*/) {}
+    // Many rows went at once; indexes are where they stood, ascending, and
+    // the model already holds the rows that stay. Unless overridden, heard
+    // as one deletion after another from the last.
+    virtual void OnRowsDeleted(const std::vector<int>& indexes) {
+        for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) OnRowDeleted(*it);
+    }
     virtual void OnRowTextChanged(int /*index*/) {}
     virtual void OnHighlightChanged(int /*index*/) {}
     virtual void OnRowsReordered() {}  // rows moved: texts and highlights of any row
@@ -60,6 +67,10 @@ public:
     // Inserts an empty row at index (clamped to the end); returns its index.
     int InsertItem(int index, const std::string& useText);
     bool DeleteItem(int index);
+    // Deletes the rows at the given indexes (any order, repeats and indexes
+    // out of range ignored) in one pass, with one notification. Returns how
+    // many went.
+    int DeleteItems(std::vector<int> indexes);
     void DeleteAllItems();
 
     const std::string& GetItemText(int row, int column) const;
@@ -74,7 +85,7 @@ public:
     int GetNextHighlighted(int after) const;
 
     RowId GetRowId(int row) const;
-    int FindRow(RowId id) const;  // -1 when the row is gone
+    int FindRow(RowId id) const;  // -1 when the row is gone; constant time
 
     // Puts the rows in the given order (a permutation of the indexes).
     void Reorder(const std::vector<int>& order);
@@ -85,7 +96,11 @@ private:
         for (FileListListener* l : m_listeners) f(*l);
     }
 
+    // Brings the index up to date for the rows from `first` on.
+    void Reindex(int first);
+
     std::vector<Row> m_rows;
+    std::unordered_map<RowId, int> m_rowIndex;  // where each row stands
     RowId m_nextId = 1;
     std::vector<FileListListener*> m_listeners;
 };

@@ -86,15 +86,10 @@ void CTallyleafCore::OnDropFiles(const std::vector<std::string>& paths) {
 }
 
 void CTallyleafCore::OnRemoveNonPdf() {
-    int removed = 0;
-    for (int row = 0; row < m_fileList.GetItemCount();) {
-        if (IsPdfName(m_fileList.GetItemText(row, COL_FILENAME))) {
-            ++row;
-        } else {
-            m_fileList.DeleteItem(row);
-            ++removed;
-        }
-    }
+    std::vector<int> rows;
+    for (int row = 0; row < m_fileList.GetItemCount(); ++row)
+        if (!IsPdfName(m_fileList.GetItemText(row, COL_FILENAME))) rows.push_back(row);
+    const int removed = m_fileList.DeleteItems(std::move(rows));
     m_ui.UpdateMainWindow();
     if (m_optionsDlg.m_bAutoRemove) return;
     char text[64];

@@ -1,5 +1,6 @@
 // Commands on the rows of the list: select, delete, reset, move, use flags.
 #include <climits>
+#include <vector>
 
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
@@ -65,18 +66,17 @@ void CTallyleafCore::OnResetCount() {
 }
 
 void CTallyleafCore::OnDeleteHighlighted() {
-    const int steps = m_fileList.GetHighlightedCount();
-    if (steps == 0) return;
-    LongOperation op(*this);
-    for (int step = 0; step < steps && !ExitRequested(); ++step) {
-        int row = m_fileList.GetNextHighlighted(-1);  // the previous one is gone
-        if (row < 0) continue;
+    std::vector<int> rows;
+    for (int row = m_fileList.GetNextHighlighted(-1); row >= 0; row = m_fileList.GetNextHighlighted(row)) {
         SubtractFromTotals(row);
-        m_fileList.DeleteItem(row);
-        m_ui.UpdateMainWindow();
-        ShowTotals();
-        PumpMessages();
+        rows.push_back(row);
     }
+    if (rows.empty()) return;
+    LongOperation op(*this);
+    m_fileList.DeleteItems(std::move(rows));
+    m_ui.UpdateMainWindow();
+    ShowTotals();
+    PumpMessages();
 }
 
 void CTallyleafCore::OnDeleteKey() { OnDeleteHighlighted(); }

@@ -6,6 +6,8 @@
 // program's own environment is not changed.
 #include <string>
 
+#include "platform/registry_transaction.h"
+
 class CRegistryKey;
 
 // set: add or set (1) or remove (0) the value; system: machine-wide (1) or
@@ -25,13 +27,20 @@ bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, cons
 bool DeleteEnvironmentValue(CRegistryKey& key, bool system, const std::string& name);
 
 // While one of these lives, changes are published once, when the last one
-// ends, instead of after every variable.
+// ends, instead of after every variable, and the registry file is read and
+// written once for all of them. The values are written anew for every
+// counted file, so they are not flushed to disk (the rename still keeps the
+// files whole).
 class ScriptEnvironmentBatch {
 public:
     ScriptEnvironmentBatch();
     ~ScriptEnvironmentBatch();
     ScriptEnvironmentBatch(const ScriptEnvironmentBatch&) = delete;
     ScriptEnvironmentBatch& operator=(const ScriptEnvironmentBatch&) = delete;
+
+private:
+    // Ends after the publication, so that both files are written under one lock.
+    win32::RegistryTransaction m_transaction{platform::Durability::Unsynced};
 };
 
 // Publishes the environment now, or when the open batch ends.

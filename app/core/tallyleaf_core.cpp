@@ -89,6 +89,9 @@ CTallyleafCore::LongOperation::~LongOperation() {
 
 void CTallyleafCore::OnRowInserted(int) { ++m_nItemCount; }
 void CTallyleafCore::OnRowDeleted(int) { --m_nItemCount; }
+void CTallyleafCore::OnRowsDeleted(const std::vector<int>& indexes) {
+    m_nItemCount -= static_cast<int>(indexes.size());
+}
 
 bool CTallyleafCore::IsLiveWhileBusy(int id) {
     switch (id) {

@@ -214,6 +214,7 @@ public:
     // FileListListener: keeps the items count current.
     void OnRowInserted(int index) override;
     void OnRowDeleted(int index) override;
+    void OnRowsDeleted(const std::vector<int>& indexes) override;
 
     // --- state of the main window ---
     std::string m_strLastFolder;

@@ -94,6 +94,10 @@ void CFileListView::OnRowDeleted(int index) {
     Refresh();
 }
 
+void CFileListView::OnRowsDeleted(const std::vector<int>& indexes) {
+    if (!indexes.empty()) OnRowDeleted(indexes.front());
+}
+
 void CFileListView::OnRowTextChanged(int index) {
     if (index < GetItemCount()) RefreshItem(index);
 }

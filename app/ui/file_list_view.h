@@ -28,6 +28,7 @@ public:
     // FileListListener
     void OnRowInserted(int index) override;
     void OnRowDeleted(int index) override;
+    void OnRowsDeleted(const std::vector<int>& indexes) override;
     void OnRowTextChanged(int index) override;
     void OnHighlightChanged(int index) override;
     void OnRowsReordered() override;

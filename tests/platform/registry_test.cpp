@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/registry_path.h"
+#include "platform/registry_transaction.h"
 #include "tests/support/temp_registry.h"
 
 using namespace win32;
@@ -274,32 +276,39 @@ TEST(Registry, DamagedFilesAreNeverRewrittenAndSayWhere)
 
 TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
 {
-    TempRegistry registry;
-    registry.Write("Windows Registry Editor Version 5.00\r\n\r\n"
-                   "; written by hand\r\n\r\n"
-                   "[HKEY_USERS\\.DEFAULT\\Environment]\r\n"
-                   "\"TEMP\"=\"/tmp\"\r\n\r\n"
-                   "[HKEY_CURRENT_USER\\Environment]\r\n"
-                   "; the counts of the last run\r\n"
-                   "\"Big\"=qword:0000000100000000\r\n"
-                   "\"TLFPAGECOUNT\"=\"3\"\r\n"
-                   "\"Gone\"=qword:00000001\r\n\r\n"
-                   "[-HKEY_CURRENT_USER\\Old]\r\n");
-    HKEY key = Create(HKEY_CURRENT_USER, "Environment");
-    ASSERT_EQ(SetText(key, "TLFPAGECOUNT", "12"), ERROR_SUCCESS);
-    // A value the calls write or delete replaces the kept one of its name.
-    ASSERT_EQ(RegDeleteValue(key, "Gone"), ERROR_SUCCESS);
-    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"TLFPAGECOUNT"}));
-    RegCloseKey(key);
-    EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n\n"
-                               "; written by hand\n\n"
-                               "[HKEY_CURRENT_USER\\Environment]\n"
-                               "; the counts of the last run\n"
-                               "\"Big\"=qword:0000000100000000\n"
-                               "\"TLFPAGECOUNT\"=\"12\"\n\n"
-                               "[HKEY_USERS\\.DEFAULT\\Environment]\n"
-                               "\"TEMP\"=\"/tmp\"\n\n"
-                               "[-HKEY_CURRENT_USER\\Old]\n\n");
+    // Alone, and as a publication does it: inside a transaction.
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        TempRegistry registry;
+        registry.Write("Windows Registry Editor Version 5.00\r\n\r\n"
+                       "; written by hand\r\n\r\n"
+                       "[HKEY_USERS\\.DEFAULT\\Environment]\r\n"
+                       "\"TEMP\"=\"/tmp\"\r\n\r\n"
+                       "[HKEY_CURRENT_USER\\Environment]\r\n"
+                       "; the counts of the last run\r\n"
+                       "\"Big\"=qword:0000000100000000\r\n"
+                       "\"TLFPAGECOUNT\"=\"3\"\r\n"
+                       "\"Gone\"=qword:00000001\r\n\r\n"
+                       "[-HKEY_CURRENT_USER\\Old]\r\n");
+        std::optional<RegistryTransaction> transaction;
+        if (inTransaction) transaction.emplace(platform::Durability::Unsynced);
+        HKEY key = Create(HKEY_CURRENT_USER, "Environment");
+        ASSERT_EQ(SetText(key, "TLFPAGECOUNT", "12"), ERROR_SUCCESS);
+        // A value the calls write or delete replaces the kept one of its name.
+        ASSERT_EQ(RegDeleteValue(key, "Gone"), ERROR_SUCCESS);
+        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"TLFPAGECOUNT"}));
+        RegCloseKey(key);
+        transaction.reset();
+        EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n\n"
+                                   "; written by hand\n\n"
+                                   "[HKEY_CURRENT_USER\\Environment]\n"
+                                   "; the counts of the last run\n"
+                                   "\"Big\"=qword:0000000100000000\n"
+                                   "\"TLFPAGECOUNT\"=\"12\"\n\n"
+                                   "[HKEY_USERS\\.DEFAULT\\Environment]\n"
+                                   "\"TEMP\"=\"/tmp\"\n\n"
+                                   "[-HKEY_CURRENT_USER\\Old]\n\n");
+    }
 }
 
 TEST(Registry, EveryCallSeesTheFileAsItIsNow)
@@ -389,6 +398,67 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing)
         RegCloseKey(key);
     }
     RegCloseKey(shared);
+}
+
+TEST(Registry, ATransactionIsOneReadAndOneWriteUnderOneLock)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tx");
+    ASSERT_EQ(SetText(key, "kept", "1"), ERROR_SUCCESS);
+    const std::string before = registry.Text();
+    // Another process, told to write while the transaction runs, must wait
+    // for the lock instead of losing its change or ours.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        char byte = 0;
+        HKEY other = nullptr;
+        bool ok = read(go[0], &byte, 1) == 1 &&
+                  RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tx", KEY_ALL_ACCESS, &other) == ERROR_SUCCESS &&
+                  SetText(other, "c", "4") == ERROR_SUCCESS;
+        _exit(ok ? 0 : 1);
+    }
+    {
+        RegistryTransaction transaction(platform::Durability::Unsynced);
+        {
+            RegistryTransaction inner;  // part of the outer one
+            EXPECT_EQ(SetText(key, "a", "2"), ERROR_SUCCESS);
+        }
+        HKEY sub = Create(key, "Sub");
+        EXPECT_EQ(SetText(sub, "b", "3"), ERROR_SUCCESS);
+        RegCloseKey(sub);
+        // A change that fails leaves nothing, not even the levels it made.
+        EXPECT_EQ(RegDeleteValue(HKEY_CLASSES_ROOT, "none"), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(Query(key, "a"), std::string("2") + '\0');
+        EXPECT_EQ(registry.Text(), before);  // written once, at the end
+
+        EXPECT_EQ(write(go[1], "x", 1), 1);
+        usleep(200000);
+        int status = 0;
+        EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the other writer did not wait";
+    }
+    close(go[0]);
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"kept", "a", "c"}));
+    EXPECT_EQ(SubkeyNames(key), (std::vector<std::string>{"Sub"}));
+    HKEY classes = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes", KEY_READ, &classes), ERROR_FILE_NOT_FOUND);
+
+    // A read-only file refuses changes inside a transaction as outside it.
+    registry.MakeReadOnly();
+    const std::string locked = registry.Text();
+    {
+        RegistryTransaction transaction;
+        EXPECT_EQ(SetText(key, "new", "5"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(Query(key, "a"), std::string("2") + '\0');
+    }
+    EXPECT_EQ(registry.Text(), locked);
+    RegCloseKey(key);
 }
 
 TEST(Registry, FileLocation)

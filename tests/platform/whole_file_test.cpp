@@ -1,8 +1,10 @@
-// Files written whole or not at all, on a file system that is full.
+// Files written whole or not at all: flushed or not, through a link, on a
+// file system that is full.
 #include "platform/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -111,6 +113,29 @@ TEST(WholeFile, RegistryAndEnvironmentFileOnAFullFileSystem)
               ERROR_DISK_FULL);
     RegCloseKey(key);
     EXPECT_EQ(TempDir::ReadFile(full / "registry.reg"), registryBefore);
+}
+
+TEST(WholeFile, ReplacesThroughALinkKeepingPermissions) {
+    for (platform::Durability sync : {platform::Durability::Synced, platform::Durability::Unsynced}) {
+        TempDir dir;
+        const std::string target = dir.Write("target.txt", "old contents");
+        chmod(target.c_str(), 0600);
+        const std::string link = dir / "link.txt";
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+
+        ASSERT_EQ(platform::ReplaceFileContents(link, "new", sync), 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(TempDir::ReadFile(target), "new");
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+        // A file that is not there yet is made.
+        ASSERT_EQ(platform::ReplaceFileContents(dir / "fresh.txt", "made", sync), 0);
+        EXPECT_EQ(TempDir::ReadFile(dir / "fresh.txt"), "made");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);  // no temporary left
+        EXPECT_NE(platform::ReplaceFileContents(dir / "none/x.txt", "x", sync), 0);  // no such folder
+    }
 }
 
 }  // namespace
