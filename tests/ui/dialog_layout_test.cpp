@@ -13,6 +13,7 @@
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
+#include "tests/ui/main_window_fixture.h"
 #include "tests/ui/template_fit_check.h"
 
 TEST(DialogLayout, EveryTemplateOfTheProgramFitsItsTexts) {
@@ -21,19 +22,7 @@ TEST(DialogLayout, EveryTemplateOfTheProgramFitsItsTexts) {
 
 namespace {
 
-struct MainWindow : ::testing::Test {
-    WxUserInterface ui{TallyleafResources()};
-    CTallyleafCore core{ui};
-    CTallyleafDlg* window = new CTallyleafDlg(core);
-    MainWindow() {
-        ui.SetMainWindow(window);
-        ui.SetUpListColumns();  // as a start-up that went through gives them
-    }
-    ~MainWindow() override {
-        window->Destroy();
-        wxTheApp->Yield(true);
-    }
-
+struct MainWindow : MainWindowFixture {
     std::vector<wxWindow*> InTemplateOrder() const { return window->TemplateControls(); }
     static const res::DialogTemplate& Template() { return *TallyleafResources().FindDialog(ids::IDD_TALLYLEAF_DIALOG); }
 

@@ -20,6 +20,7 @@
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
 #include "tests/support/run_program.h"
+#include "tests/ui/main_window_fixture.h"
 #include "tests/support/temp_registry.h"
 #include "tests/support/temp_work_folder.h"
 
@@ -30,20 +31,6 @@ int RunProgram(const std::string& word, bool withDisplay) {
     if (!withDisplay) argv.insert(argv.begin(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
     return ::RunProgram(argv, nullptr, StandardError::Drop);
 }
-
-struct MainWindowFixture : ::testing::Test {
-    WxUserInterface ui{TallyleafResources()};
-    CTallyleafCore core{ui};
-    CTallyleafDlg* window = new CTallyleafDlg(core);
-    MainWindowFixture() {
-        ui.SetMainWindow(window);
-        ui.SetUpListColumns();  // as a start-up that went through gives them
-    }
-    ~MainWindowFixture() override {
-        if (!core.HasEnded()) window->Destroy();
-        wxTheApp->Yield(true);
-    }
-};
 
 // Boxes are recorded instead of shown: nobody is there to press OK.
 struct RecordingWxUserInterface : WxUserInterface {
