@@ -4,8 +4,8 @@
 
 #include "app/core/command_words.h"
 #include "app/core/count_state.h"
+#include "app/core/environment/script_environment.h"
 #include "app/core/processing_dlg.h"
-#include "app/core/script_environment.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/core/words_inventory.h"
 

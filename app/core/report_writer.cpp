@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/core/write_failures.h"
+#include "app/core/environment/write_failures.h"
 #include "platform/shell_open.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"

@@ -7,11 +7,11 @@
 #include "app/core/colour_analysis.h"
 #include "app/core/count_state.h"
 #include "app/core/csv_field.h"
+#include "app/core/environment/write_failures.h"
 #include "app/core/processing_dlg.h"
 #include "app/core/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/core/words_inventory.h"
-#include "app/core/write_failures.h"
 #include "platform/whole_file.h"
 
 namespace {

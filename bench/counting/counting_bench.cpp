@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/script_environment.h"
+#include "app/core/environment/script_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/core/command_words.h"
-#include "app/core/write_failures.h"
+#include "app/core/environment/write_failures.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/app/count_test_support.h"
 #include "tests/support/full_folder.h"

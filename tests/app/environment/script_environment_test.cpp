@@ -1,12 +1,12 @@
-#include "app/core/script_environment.h"
+#include "app/core/environment/script_environment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "app/core/environment_list.h"
-#include "app/core/system_error_log.h"
+#include "app/core/environment/environment_list.h"
+#include "app/core/environment/system_error_log.h"
 #include "platform/environment_file.h"
 #include "platform/registry.h"
 #include "tests/support/run_program.h"

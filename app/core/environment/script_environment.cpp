@@ -1,9 +1,9 @@
-#include "app/core/script_environment.h"
+#include "app/core/environment/script_environment.h"
 
 #include <cstdio>
 
-#include "app/core/autoexec_environment.h"
-#include "app/core/write_failures.h"
+#include "app/core/environment/autoexec_environment.h"
+#include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/environment_list.h"
+#include "app/core/environment/environment_list.h"
 
 std::string::size_type FindListItem(const std::string& list, const std::string& item, std::string::size_type start)
 {

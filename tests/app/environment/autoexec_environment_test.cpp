@@ -1,4 +1,4 @@
-#include "app/core/autoexec_environment.h"
+#include "app/core/environment/autoexec_environment.h"
 
 #include <gtest/gtest.h>
 

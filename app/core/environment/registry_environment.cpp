@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "app/core/environment_list.h"
-#include "app/core/registry_key.h"
-#include "app/core/script_environment.h"
-#include "app/core/system_error_log.h"
-#include "app/core/write_failures.h"
+#include "app/core/environment/environment_list.h"
+#include "app/core/environment/registry_key.h"
+#include "app/core/environment/script_environment.h"
+#include "app/core/environment/system_error_log.h"
+#include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
 
 using namespace win32;

@@ -1,4 +1,4 @@
-#include "app/core/registry_key.h"
+#include "app/core/environment/registry_key.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

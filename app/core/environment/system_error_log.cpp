@@ -1,4 +1,4 @@
-#include "app/core/system_error_log.h"
+#include "app/core/environment/system_error_log.h"
 
 #include <cstdio>
 #include <string>

@@ -1,12 +1,12 @@
-#include "app/core/autoexec_environment.h"
+#include "app/core/environment/autoexec_environment.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "app/core/environment_list.h"
-#include "app/core/system_error_log.h"
+#include "app/core/environment/environment_list.h"
+#include "app/core/environment/system_error_log.h"
 #include "platform/whole_file.h"
 #include "platform/win32_errno.h"
 

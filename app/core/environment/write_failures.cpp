@@ -1,4 +1,4 @@
-#include "app/core/write_failures.h"
+#include "app/core/environment/write_failures.h"
 
 namespace {
 
