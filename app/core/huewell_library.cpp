@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "app/core/system_info.h"
+#include "app/core/about/system_info.h"
 #include "platform/dynamic_library.h"
 
 namespace {

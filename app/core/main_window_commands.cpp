@@ -1,5 +1,5 @@
 // The main window's own commands: options, help and the about box.
-#include "app/core/about_dialogs.h"
+#include "app/core/about/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
 

@@ -5,7 +5,7 @@
 
 #include <wx/stattext.h>
 
-#include "app/core/link_label.h"
+#include "app/core/about/link_label.h"
 
 class CLinkLabelCtrl : public wxStaticText {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/about_dialogs.h"
+#include "app/core/about/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/link_label_ctrl.h"
 #include "app/ui/template_dialog.h"

@@ -1,4 +1,4 @@
-#include "app/core/link_label.h"
+#include "app/core/about/link_label.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "app/core/about_dialogs.h"
+#include "app/core/about/about_dialogs.h"
 
 #include <string>
 

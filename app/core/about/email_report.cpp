@@ -1,10 +1,10 @@
-#include "app/core/email_report.h"
+#include "app/core/about/email_report.h"
 
 #include <utility>
 #include <vector>
 
 #include "resources/maker_settings.h"
-#include "app/core/system_info.h"
+#include "app/core/about/system_info.h"
 
 std::string PercentEncode(const std::string& value) {
     static const char hex[] = "0123456789ABCDEF";

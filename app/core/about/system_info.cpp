@@ -1,4 +1,4 @@
-#include "app/core/system_info.h"
+#include "app/core/about/system_info.h"
 
 #include <sys/resource.h>
 #include <sys/utsname.h>

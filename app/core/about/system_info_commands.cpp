@@ -1,8 +1,8 @@
 // The website and e-mail report commands.
-#include "app/core/email_report.h"
-#include "app/core/link_label.h"
+#include "app/core/about/email_report.h"
+#include "app/core/about/link_label.h"
 #include "resources/maker_settings.h"
-#include "app/core/system_info.h"
+#include "app/core/about/system_info.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
 

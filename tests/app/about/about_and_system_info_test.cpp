@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/core/about_dialogs.h"
+#include "app/core/about/about_dialogs.h"
+#include "app/core/about/email_report.h"
+#include "app/core/about/link_label.h"
+#include "app/core/about/system_info.h"
 #include "app/core/command_words.h"
-#include "app/core/email_report.h"
-#include "app/core/link_label.h"
-#include "app/core/system_info.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/registry.h"
 #include "platform/shell_open.h"
