@@ -1,7 +1,7 @@
 // Acting on the words of the command line, in their order: the order of the
 // words is the order of the work.
 #include "app/core/command_words.h"
-#include "app/core/leading_int.h"
+#include "app/core/list/leading_int.h"
 #include "app/core/tallyleaf_core.h"
 
 void CTallyleafCore::ProcessCommandLine() {

@@ -7,8 +7,8 @@
 
 #include "app/core/count_state.h"
 #include "app/core/count_workers.h"
+#include "app/core/list/regular_file.h"
 #include "app/core/processing_dlg.h"
-#include "app/core/regular_file.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/folder_chooser.h"
 #include "app/core/gray_analysis_entry.h"
-#include "app/core/integer_text.h"
 #include "app/core/line_break.h"
+#include "app/core/list/folder_chooser.h"
+#include "app/core/list/integer_text.h"
 #include "app/core/options_dlg.h"
 #include "platform/user_interface.h"
 #include "resources/tallyleaf_ids.h"

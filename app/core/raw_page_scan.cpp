@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/core/count_state.h"
+#include "app/core/list/regular_file.h"
 #include "app/core/processing_dlg.h"
-#include "app/core/regular_file.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

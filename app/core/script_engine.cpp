@@ -3,8 +3,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/core/leading_int.h"
-#include "app/core/path_names.h"
+#include "app/core/list/leading_int.h"
+#include "app/core/list/path_names.h"
 #include "app/core/shell_quoting_lexer.h"
 #include "platform/shell_quote.h"
 

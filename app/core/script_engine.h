@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 enum class ScriptMode {
     CreateList,  // values put in as they stand, CR LF line ends

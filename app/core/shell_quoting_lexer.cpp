@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 namespace {
 

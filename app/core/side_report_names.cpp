@@ -1,6 +1,6 @@
 #include "app/core/side_report_names.h"
 
-#include "app/core/path_names.h"
+#include "app/core/list/path_names.h"
 
 std::string FileReportPath(const std::string& folder, const std::string& path, const char* suffix) {
     return folder + "/" + GetFileTitle(path) + suffix;

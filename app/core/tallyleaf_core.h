@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/core/count_workers.h"
-#include "app/core/division_dlg.h"
-#include "app/core/file_list_model.h"
+#include "app/core/list/division_dlg.h"
+#include "app/core/list/file_list_model.h"
 #include "app/core/options_dlg.h"
 #include "app/core/script_dlg.h"
 #include "app/core/update_dlg.h"

@@ -3,7 +3,7 @@
 
 #include <wx/listctrl.h>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 class CFileListView : public wxListCtrl, public FileListListener {
 public:

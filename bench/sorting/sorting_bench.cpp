@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/partition_sort.h"
+#include "app/core/list/partition_sort.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/console_user_interface.h"
 

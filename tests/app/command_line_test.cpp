@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/core/command_words.h"
+#include "app/core/list/wildcard_match.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/wildcard_match.h"
 #include "tests/support/command_line_words.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"

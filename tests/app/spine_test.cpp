@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "app/core/command_words.h"
-#include "app/core/file_times.h"
+#include "app/core/list/file_times.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/tallyleaf_dlg.h"

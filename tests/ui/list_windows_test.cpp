@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/core/division_dlg.h"
-#include "app/core/scan_dlg.h"
+#include "app/core/list/division_dlg.h"
+#include "app/core/list/scan_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"

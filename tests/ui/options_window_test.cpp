@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/core/folder_chooser.h"
+#include "app/core/list/folder_chooser.h"
 #include "app/core/options_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_user_interface.h"

@@ -1,6 +1,6 @@
-#include "app/core/pdf_name.h"
+#include "app/core/list/pdf_name.h"
 
-#include "app/core/path_names.h"
+#include "app/core/list/path_names.h"
 
 bool IsPdfName(const std::string& text) {
     if (text.empty()) return false;

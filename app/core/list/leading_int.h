@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 // ReadLeadingNumber held to the int range: a larger number stays at the
 // largest (or smallest) int instead of wrapping.

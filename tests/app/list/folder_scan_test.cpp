@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/pdf_name.h"
-#include "app/core/scan_dlg.h"
+#include "app/core/list/pdf_name.h"
+#include "app/core/list/scan_dlg.h"
 #include "list_test_support.h"
 #include "resources/tallyleaf_ids.h"
 

@@ -1,8 +1,8 @@
 // Appending a file's row, and the running totals' tooltip.
 #include <cstdio>
 
-#include "app/core/file_times.h"
-#include "app/core/regular_file.h"
+#include "app/core/list/file_times.h"
+#include "app/core/list/regular_file.h"
 #include "app/core/tallyleaf_core.h"
 
 int CTallyleafCore::AddFileRow(const std::string& path, int use) {

@@ -1,5 +1,5 @@
 // Loading, appending and saving list files.
-#include "app/core/list_file_format.h"
+#include "app/core/list/list_file_format.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/whole_file.h"
 

@@ -1,8 +1,8 @@
-#include "app/core/division_dlg.h"
+#include "app/core/list/division_dlg.h"
 
 #include <string>
 
-#include "app/core/integer_text.h"
+#include "app/core/list/integer_text.h"
 #include "resources/tallyleaf_ids.h"
 
 int CDivisionDlg::DoModal() { return m_ui.RunModal(*this) == IDOK ? IDOK : 0; }

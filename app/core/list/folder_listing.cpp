@@ -1,4 +1,4 @@
-#include "app/core/folder_listing.h"
+#include "app/core/list/folder_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/list_file_format.h"
+#include "app/core/list/list_file_format.h"
 #include "list_test_support.h"
 
 namespace {

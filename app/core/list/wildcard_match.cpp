@@ -1,4 +1,4 @@
-#include "app/core/wildcard_match.h"
+#include "app/core/list/wildcard_match.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 // Rows for the files that a pattern of the command line names.
 #include <string>
 
-#include "app/core/folder_listing.h"
+#include "app/core/list/folder_listing.h"
+#include "app/core/list/wildcard_match.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/wildcard_match.h"
 
 void CTallyleafCore::AddWildcardFiles(const std::string& pattern, int use) {
     // Only the last component holds the pattern; the folder part is taken

@@ -1,4 +1,4 @@
-#include "app/core/scan_dlg.h"
+#include "app/core/list/scan_dlg.h"
 
 #include "resources/tallyleaf_ids.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/regular_file.h"
+#include "app/core/list/regular_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/core/path_names.h"
+#include "app/core/list/path_names.h"
 
 #include <cctype>
 

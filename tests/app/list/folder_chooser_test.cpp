@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/core/folder_chooser.h"
+#include "app/core/list/folder_chooser.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_work_folder.h"

@@ -1,11 +1,11 @@
-#include "app/core/list_file_format.h"
+#include "app/core/list/list_file_format.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "app/core/regular_file.h"
+#include "app/core/list/regular_file.h"
 
 std::vector<ListFileEntry> ParseListFile(const std::string& bytes) {
     std::vector<ListFileEntry> entries;

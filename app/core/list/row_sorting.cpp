@@ -2,8 +2,8 @@
 #include <numeric>
 #include <vector>
 
-#include "app/core/partition_sort.h"
-#include "app/core/sort_key.h"
+#include "app/core/list/partition_sort.h"
+#include "app/core/list/sort_key.h"
 #include "app/core/tallyleaf_core.h"
 
 bool CTallyleafCore::SortRows(int column, bool /*ascending: every sort is ascending*/, int low, int high, bool mode) {

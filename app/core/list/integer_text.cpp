@@ -1,4 +1,4 @@
-#include "app/core/integer_text.h"
+#include "app/core/list/integer_text.h"
 
 #include <cerrno>
 #include <climits>

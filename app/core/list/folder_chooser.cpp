@@ -1,4 +1,4 @@
-#include "app/core/folder_chooser.h"
+#include "app/core/list/folder_chooser.h"
 
 #include <limits.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/core/folder_chooser.h"
-#include "app/core/folder_listing.h"
-#include "app/core/pdf_name.h"
-#include "app/core/scan_dlg.h"
+#include "app/core/list/folder_chooser.h"
+#include "app/core/list/folder_listing.h"
+#include "app/core/list/pdf_name.h"
+#include "app/core/list/scan_dlg.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/core/sort_key.h"
+#include "app/core/list/sort_key.h"
 
 #include <tuple>
 
-#include "app/core/file_list_model.h"
+#include "app/core/list/file_list_model.h"
 
 bool IsNumericColumn(int column) {
     switch (column) {

@@ -1,4 +1,4 @@
-#include "app/core/file_times.h"
+#include "app/core/list/file_times.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/core/regular_file.h"
+#include "app/core/list/regular_file.h"
 
 namespace {
 
