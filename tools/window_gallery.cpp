@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "app/core/gray_analysis_dlg.h"
+#include "app/core/count/gray_analysis_dlg.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"

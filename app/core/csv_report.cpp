@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/csv_field.h"
+#include "app/core/count/csv_field.h"
 #include "app/core/report_writer.h"
 #include "app/core/tallyleaf_core.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/gray_analysis_entry.h"
+#include "app/core/count/gray_analysis_entry.h"
 #include "app/core/line_break.h"
 #include "app/core/list/folder_chooser.h"
 #include "app/core/list/integer_text.h"

@@ -1,5 +1,5 @@
 // The report commands and the commands that open side reports.
-#include "app/core/side_report_names.h"
+#include "app/core/count/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
 

@@ -1,8 +1,8 @@
 #include "app/core/tallyleaf_core.h"
 
 #include "app/core/command_words.h"
+#include "app/core/count/xpdf_settings.h"
 #include "app/core/environment/write_failures.h"
-#include "app/core/xpdf_settings.h"
 #include "platform/registry.h"
 #include "resources/tallyleaf_ids.h"
 

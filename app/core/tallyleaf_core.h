@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/count_workers.h"
+#include "app/core/count/count_workers.h"
 #include "app/core/list/division_dlg.h"
 #include "app/core/list/file_list_model.h"
 #include "app/core/options_dlg.h"

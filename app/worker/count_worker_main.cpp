@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "app/core/count_job.h"
+#include "app/core/count/count_job.h"
 #include "platform/worker_process.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 
 namespace {
 

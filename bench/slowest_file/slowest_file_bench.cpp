@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/xpdf_settings.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/xpdf_settings.h"
 #include "platform/console_user_interface.h"
 
 namespace fs = std::filesystem;

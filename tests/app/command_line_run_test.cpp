@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/core/command_words.h"
+#include "app/core/count/xpdf_settings.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/xpdf_settings.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/command_line_words.h"
 #include "tests/support/scripted_user_interface.h"

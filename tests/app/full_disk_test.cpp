@@ -8,7 +8,7 @@
 #include "app/core/command_words.h"
 #include "app/core/environment/write_failures.h"
 #include "resources/tallyleaf_ids.h"
-#include "tests/app/count_test_support.h"
+#include "tests/app/count/count_test_support.h"
 #include "tests/support/full_folder.h"
 
 namespace fs = std::filesystem;

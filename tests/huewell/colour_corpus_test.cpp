@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 
 namespace {
 

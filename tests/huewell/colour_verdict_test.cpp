@@ -13,7 +13,7 @@
 
 #include <poppler/GlobalParams.h>
 
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 #include "support/temp_dir.h"
 #include "test_pdf.h"
 

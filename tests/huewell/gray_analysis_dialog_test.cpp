@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/gray_analysis_entry.h"
+#include "app/core/count/gray_analysis_entry.h"
 #include "platform/shell_open.h"
 #include "platform/whole_file.h"
 #include "resources/tallyleaf_ids.h"

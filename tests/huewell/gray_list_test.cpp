@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 #include "support/full_folder.h"
 #include "support/temp_dir.h"
 #include "support/temp_registry.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/colour_analysis.h"
-#include "app/core/huewell_library.h"
+#include "app/core/count/colour_analysis.h"
+#include "app/core/count/huewell_library.h"
 
 namespace {
 

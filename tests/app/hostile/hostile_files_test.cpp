@@ -10,9 +10,9 @@
 #include <memory>
 #include <sstream>
 
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/xpdf_settings.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/xpdf_settings.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
-#include "app/core/xpdf_settings.h"
+#include "app/core/count/xpdf_settings.h"
 #include "tests/app/pdf_fixtures.h"
 #include "platform/process_group_windows.h"
 #include "tests/support/process_group_probe.h"

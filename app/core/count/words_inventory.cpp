@@ -1,4 +1,4 @@
-#include "app/core/words_inventory.h"
+#include "app/core/count/words_inventory.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "app/core/huewell_library.h"
+#include "app/core/count/huewell_library.h"
 
 #include <dlfcn.h>
 

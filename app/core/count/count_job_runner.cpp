@@ -11,11 +11,11 @@
 #include <memory>
 #include <new>
 
-#include "app/core/colour_analysis.h"
-#include "app/core/count_job.h"
-#include "app/core/count_state.h"
-#include "app/core/text_output_callback.h"
-#include "app/core/xpdf_settings.h"
+#include "app/core/count/colour_analysis.h"
+#include "app/core/count/count_job.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/text_output_callback.h"
+#include "app/core/count/xpdf_settings.h"
 #include "huewell/huewell.h"
 #include "huewell/printed_page.h"
 #include "reader/GetPdfPageCount.h"

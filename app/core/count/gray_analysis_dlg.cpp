@@ -1,6 +1,6 @@
-#include "app/core/gray_analysis_dlg.h"
+#include "app/core/count/gray_analysis_dlg.h"
 
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 #include "app/core/list/integer_text.h"
 #include "platform/shell_open.h"
 #include "resources/tallyleaf_ids.h"

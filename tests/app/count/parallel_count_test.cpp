@@ -7,7 +7,7 @@
 
 #include "app/core/command_words.h"
 #include "platform/environment_file.h"
-#include "tests/app/count_test_support.h"
+#include "tests/app/count/count_test_support.h"
 #include "tests/support/temp_registry.h"
 
 namespace fs = std::filesystem;

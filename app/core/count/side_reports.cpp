@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/core/colour_analysis.h"
-#include "app/core/count_state.h"
-#include "app/core/csv_field.h"
+#include "app/core/count/colour_analysis.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/csv_field.h"
+#include "app/core/count/processing_dlg.h"
+#include "app/core/count/side_report_names.h"
+#include "app/core/count/words_inventory.h"
 #include "app/core/environment/write_failures.h"
-#include "app/core/processing_dlg.h"
-#include "app/core/side_report_names.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/words_inventory.h"
 #include "platform/whole_file.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/core/count_state.h"
-#include "app/core/count_workers.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/count_workers.h"
+#include "app/core/count/processing_dlg.h"
 #include "app/core/list/regular_file.h"
-#include "app/core/processing_dlg.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

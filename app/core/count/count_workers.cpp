@@ -1,11 +1,11 @@
-#include "app/core/count_workers.h"
+#include "app/core/count/count_workers.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
 #include "platform/dynamic_library.h"
 
 namespace {

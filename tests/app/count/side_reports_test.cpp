@@ -1,7 +1,7 @@
 // The files a count leaves beside the list: per-file words-per-page,
 // no-text, colour and inventory reports, and the run's summaries.
 #include "app/core/command_words.h"
-#include "tests/app/count_test_support.h"
+#include "tests/app/count/count_test_support.h"
 
 namespace fs = std::filesystem;
 

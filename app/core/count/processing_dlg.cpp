@@ -1,4 +1,4 @@
-#include "app/core/processing_dlg.h"
+#include "app/core/count/processing_dlg.h"
 
 #include "resources/tallyleaf_ids.h"
 

@@ -1,10 +1,10 @@
-#include "app/core/text_output_callback.h"
+#include "app/core/count/text_output_callback.h"
 
 #include <cstring>
 #include <vector>
 
-#include "app/core/count_state.h"
-#include "app/core/words_inventory.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/words_inventory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/core/csv_field.h"
+#include "app/core/count/csv_field.h"
 
 std::string QuotedCsvField(const std::string& text) {
     std::string field = "\"";

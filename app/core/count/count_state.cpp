@@ -1,4 +1,4 @@
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
 
 CountState g_countState;
 SideReports g_sideReports;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/count_job.h"
+#include "app/core/count/count_job.h"
 #include "platform/worker_process.h"
 
 class CountWorkers {

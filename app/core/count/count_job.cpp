@@ -1,6 +1,6 @@
 // Encoding of count jobs and their results between the driver and its
 // worker processes (both sides are this program, so the layout is ours).
-#include "app/core/count_job.h"
+#include "app/core/count/count_job.h"
 
 #include <cstdlib>
 

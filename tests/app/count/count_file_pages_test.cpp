@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/count_state.h"
-#include "app/core/processing_dlg.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/processing_dlg.h"
 #include "resources/tallyleaf_ids.h"
-#include "tests/app/count_test_support.h"
+#include "tests/app/count/count_test_support.h"
 
 
 namespace {

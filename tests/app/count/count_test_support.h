@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/count/xpdf_settings.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/xpdf_settings.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_user_interface.h"

@@ -1,6 +1,6 @@
-#include "app/core/colour_analysis.h"
+#include "app/core/count/colour_analysis.h"
 
-#include "app/core/huewell_library.h"
+#include "app/core/count/huewell_library.h"
 
 const char kGrayAnalysisNoFileText[] = "Please select a pdf file to do analysis on!";
 const char kGrayAnalysisNotAddedText[] = "Error, not added - please check file";

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "app/core/command_words.h"
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
 #include "platform/environment_file.h"
 #include "platform/registry.h"
 #include "resources/tallyleaf_ids.h"
-#include "tests/app/count_test_support.h"
+#include "tests/app/count/count_test_support.h"
 #include "tests/support/temp_registry.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/words_inventory.h"
+#include "app/core/count/words_inventory.h"
 
 // The bound that holds for every file, whatever Poppler does with it.
 struct CountBounds {

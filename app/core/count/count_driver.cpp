@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "app/core/command_words.h"
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/processing_dlg.h"
+#include "app/core/count/words_inventory.h"
 #include "app/core/environment/script_environment.h"
-#include "app/core/processing_dlg.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/words_inventory.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "app/core/count_state.h"
+#include "app/core/count/count_state.h"
+#include "app/core/count/processing_dlg.h"
 #include "app/core/list/regular_file.h"
-#include "app/core/processing_dlg.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

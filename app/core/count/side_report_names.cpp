@@ -1,4 +1,4 @@
-#include "app/core/side_report_names.h"
+#include "app/core/count/side_report_names.h"
 
 #include "app/core/list/path_names.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/xpdf_settings.h"
+#include "app/core/count/xpdf_settings.h"
 
 #include <GlobalParams.h>
 
