@@ -1,3 +1,6 @@
+// Reports: the CSV and the text report of the list, both written through the
+// steps below; report_commands.cpp also opens the count's side reports.
+
 // The steps that the CSV and the text report share: create the file, ask
 // for the header and the totals, write, say so and offer to open it.
 #pragma once

@@ -1,4 +1,4 @@
-#include "app/core/report_writer.h"
+#include "app/core/report/report_writer.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/core/count/csv_field.h"
-#include "app/core/report_writer.h"
+#include "app/core/report/report_writer.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {

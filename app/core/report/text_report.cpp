@@ -2,7 +2,7 @@
 // columns, CR LF lines.
 #include <string>
 
-#include "app/core/report_writer.h"
+#include "app/core/report/report_writer.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {
