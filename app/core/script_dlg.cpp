@@ -1,7 +1,7 @@
 #include "app/core/script_dlg.h"
 
-#include "app/core/line_break.h"
 #include "app/core/parameters_file.h"
+#include "app/core/settings/line_break.h"
 #include "resources/tallyleaf_ids.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "app/core/list/folder_chooser.h"
-#include "app/core/options_dlg.h"
+#include "app/core/settings/options_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"

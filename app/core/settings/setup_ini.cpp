@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/core/line_break.h"
 #include "app/core/list/leading_int.h"
-#include "app/core/options_dlg.h"
+#include "app/core/settings/line_break.h"
+#include "app/core/settings/options_dlg.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"
 

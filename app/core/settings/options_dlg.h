@@ -1,3 +1,6 @@
+// Settings: the options below, their "setup.ini" (setup_ini.cpp) and the
+// Options dialog (options_dialog.cpp) that edits them.
+
 // The program's settings, kept in "setup.ini" in the current folder, and
 // the Options dialog that edits them.
 #pragma once

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/core/count/gray_analysis_entry.h"
-#include "app/core/line_break.h"
 #include "app/core/list/folder_chooser.h"
 #include "app/core/list/integer_text.h"
-#include "app/core/options_dlg.h"
+#include "app/core/settings/line_break.h"
+#include "app/core/settings/options_dlg.h"
 #include "platform/user_interface.h"
 #include "resources/tallyleaf_ids.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/core/options_dlg.h"
+#include "app/core/settings/options_dlg.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_work_folder.h"
 
