@@ -11,7 +11,7 @@
 #include "app/core/count/count_workers.h"
 #include "app/core/list/division_dlg.h"
 #include "app/core/list/file_list_model.h"
-#include "app/core/script_dlg.h"
+#include "app/core/script/script_dlg.h"
 #include "app/core/settings/options_dlg.h"
 #include "app/core/update_dlg.h"
 #include "app/core/updater_library.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "app/core/script_engine.h"
+#include "app/core/script/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"

@@ -1,3 +1,6 @@
+// Scripts: this engine, the Scripting dialog and its parameter files, and the
+// commands that run a script over the list (script_commands.cpp).
+
 // Expands the Scripting dialog's texts for rows of the list: a list file
 // written as it stands, or a shell script that is run.
 #pragma once

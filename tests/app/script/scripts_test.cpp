@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/core/parameters_file.h"
-#include "app/core/script_engine.h"
+#include "app/core/script/parameters_file.h"
+#include "app/core/script/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/support/scripted_user_interface.h"

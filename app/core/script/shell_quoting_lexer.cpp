@@ -1,4 +1,4 @@
-#include "app/core/shell_quoting_lexer.h"
+#include "app/core/script/shell_quoting_lexer.h"
 
 #include <algorithm>
 #include <cctype>

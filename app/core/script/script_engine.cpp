@@ -1,11 +1,11 @@
-#include "app/core/script_engine.h"
+#include "app/core/script/script_engine.h"
 
 #include <iterator>
 #include <vector>
 
 #include "app/core/list/leading_int.h"
 #include "app/core/list/path_names.h"
-#include "app/core/shell_quoting_lexer.h"
+#include "app/core/script/shell_quoting_lexer.h"
 #include "platform/shell_quote.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/parameters_file.h"
+#include "app/core/script/parameters_file.h"
 
 #include "platform/whole_file.h"
 

@@ -2,7 +2,7 @@
 // the user's choice, or "Tallyleaf.sh" run by the shell.
 #include <string>
 
-#include "app/core/script_engine.h"
+#include "app/core/script/script_engine.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/spawn.h"
 #include "platform/whole_file.h"

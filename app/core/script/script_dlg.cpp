@@ -1,6 +1,6 @@
-#include "app/core/script_dlg.h"
+#include "app/core/script/script_dlg.h"
 
-#include "app/core/parameters_file.h"
+#include "app/core/script/parameters_file.h"
 #include "app/core/settings/line_break.h"
 #include "resources/tallyleaf_ids.h"
 
