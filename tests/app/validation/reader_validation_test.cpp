@@ -1,6 +1,6 @@
 // Validation in a reader program: real processes started by the core, with
 // a scripted list of their windows that changes from poll to poll.
-#include "app/core/reader_validation.h"
+#include "app/core/validation/reader_validation.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

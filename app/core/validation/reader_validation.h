@@ -1,3 +1,6 @@
+// Validation: whether the PDF reader program named in the settings takes each
+// counted file.
+
 // Opening a counted file in the PDF reader program that the settings name,
 // to learn whether the reader takes it: a reader that shows its small error
 // box for the file, or exits with a failure status, refuses it.

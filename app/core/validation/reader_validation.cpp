@@ -1,4 +1,4 @@
-#include "app/core/reader_validation.h"
+#include "app/core/validation/reader_validation.h"
 
 #include <time.h>
 
