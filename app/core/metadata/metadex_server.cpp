@@ -1,4 +1,4 @@
-#include "app/core/metadex_server.h"
+#include "app/core/metadata/metadex_server.h"
 
 #include "metadex/MetadexIds.h"
 #include "platform/com_runtime.h"

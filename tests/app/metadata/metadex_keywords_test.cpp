@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/core/metadex_server.h"
+#include "app/core/metadata/metadex_server.h"
 #include "app/core/tallyleaf_core.h"
 #include "tests/metadex/MetadexTestSupport.h"
 #include "tests/support/registered_metadex.h"

@@ -1,3 +1,6 @@
+// Metadata: creating the Metadex object (below) and the keywords column it
+// fills (metadex_keywords.cpp).
+
 // Creating the Metadex object at start-up. The program is its own
 // installer: a start that finds the class unregistered registers the
 // server library that stands beside the program and tries again.

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/core/list/pdf_name.h"
-#include "app/core/metadex_server.h"
+#include "app/core/metadata/metadex_server.h"
 #include "app/core/tallyleaf_core.h"
 #include "metadex/IMetadexCom.h"
 #include "platform/code_page.h"
