@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/settings_key.h"
+#include "app/core/update/settings_key.h"
 #include "updater/updater_services.h"
 #include "updater/version_markers.h"
 

@@ -13,8 +13,8 @@
 #include "app/core/list/file_list_model.h"
 #include "app/core/script/script_dlg.h"
 #include "app/core/settings/options_dlg.h"
-#include "app/core/update_dlg.h"
-#include "app/core/updater_library.h"
+#include "app/core/update/update_dlg.h"
+#include "app/core/update/updater_library.h"
 #include "platform/user_interface.h"
 
 namespace metadex {

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <functional>
 
-#include "app/core/updater_library.h"
+#include "app/core/update/updater_library.h"
 #include "tests/updater/check_rig.h"
 #include "updater/new_version_dlg.h"
 #include "updater/updater_ids.h"

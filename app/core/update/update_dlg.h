@@ -1,3 +1,6 @@
+// Update: the Update dialog, the key it shares with the Updater (settings_key.h)
+// and the Updater library's binding.
+
 // The "Update" dialog: how often the Updater looks for a newer version,
 // stored as AdvCheckUpdate in the key shared with the Updater library.
 // Results: 1 Save/Exit, 3 Check NOW, 2 Cancel.
@@ -5,7 +8,7 @@
 
 #include <string>
 
-#include "app/core/settings_key.h"
+#include "app/core/update/settings_key.h"
 #include "platform/user_interface.h"
 
 class CUpdateDlg : public DialogLogic {

@@ -1,4 +1,4 @@
-#include "app/core/update_dlg.h"
+#include "app/core/update/update_dlg.h"
 
 #include <cctype>
 #include <vector>

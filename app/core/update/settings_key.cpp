@@ -1,4 +1,4 @@
-#include "app/core/settings_key.h"
+#include "app/core/update/settings_key.h"
 
 #include <algorithm>
 #include <cstring>

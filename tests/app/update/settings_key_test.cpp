@@ -1,6 +1,6 @@
 // Built twice: into the core's tests (the main program's build) and with
 // TALLYLEAF_UPDATER_BUILD (the Updater's build).
-#include "app/core/settings_key.h"
+#include "app/core/update/settings_key.h"
 
 #include <gtest/gtest.h>
 

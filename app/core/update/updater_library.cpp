@@ -1,4 +1,4 @@
-#include "app/core/updater_library.h"
+#include "app/core/update/updater_library.h"
 
 #include <dlfcn.h>
 
