@@ -2,6 +2,7 @@
 // with the properties or an XML file, and written as a new object.
 #include "metadex/MetadataJob.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/code_page.h"
@@ -10,24 +11,13 @@ namespace metadex {
 
 namespace {
 
-bool IsAscii(const std::string& text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // A text string that every reader shows as the given characters: ASCII as
 // it is, anything else as UTF-16BE with its byte-order mark.
 RawValue TextString(const std::u16string& text)
 {
-    std::string bytes;
-    for (const char16_t c : text)
-        bytes.push_back(static_cast<char>(c));
-    if (IsAscii(bytes))
-        return RawValue{RawValue::String, bytes};
-    bytes = "\xFE\xFF";
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+        return RawValue{RawValue::String, std::string(text.begin(), text.end())};
+    std::string bytes = "\xFE\xFF";
     for (const char16_t c : text) {
         bytes.push_back(static_cast<char>(c >> 8));
         bytes.push_back(static_cast<char>(c & 0xFF));
@@ -92,17 +82,14 @@ void CMetadataJob::WriteInfoFromXml()
         if (h == std::string::npos)
             continue;
         // The file is Windows-1252, as the export declares it.
+        const std::string key = line.substr(f + 1, g - f - 1);
         const std::string value = line.substr(g + 1, h - g - 1);
-        const auto old = merged.find(line.substr(f + 1, g - f - 1));
-        if (old == merged.end()) {
-            merged.emplace(line.substr(f + 1, g - f - 1), TextString(platform::Utf16FromCp1252(value)));
-        } else if (old->second.kind == RawValue::Name) {
-            // A name (such as /Trapped /False) stays a name.
-            old->second.bytes = value;
-        } else if (value != ExportText(old->second)) {
-            // A value as the export wrote it keeps the entry as it stands.
-            old->second = TextString(platform::Utf16FromCp1252(value));
-        }
+        const auto old = merged.find(key);
+        if (old != merged.end() && old->second.kind == RawValue::Name)
+            old->second.bytes = value;  // a name (such as /Trapped /False) stays a name
+        // A value as the export wrote it keeps the entry as it stands.
+        else if (old == merged.end() || value != ExportText(old->second))
+            merged[key] = TextString(platform::Utf16FromCp1252(value));
     }
     WriteInfoObject(merged);
 }

@@ -190,9 +190,11 @@ TEST(InfoTexts, ReadersShowTheCharactersSetAndNamesStayNames)
         const char* name;
         const char* title;
         const char* trapped;
+        // Characters whose low bytes all are ASCII are no ASCII text.
+        const char* subject = "<none>";
     };
     for (const Case& c : {Case{"properties", "Price \u20AC5 \u2013 \u03A9mega", "/Trapped /False"},
-                          Case{"XML import", "Caf\u00E9 \u20AC5", "/Trapped /True"}}) {
+                          Case{"XML import", "Caf\u00E9 \u20AC5", "/Trapped /True", "\u0152\u2013\u0161"}}) {
         Object object;
         if (std::string(c.name) == "properties") {
             object.Put(&CMetadexCom::put_title, c.title);
@@ -203,12 +205,14 @@ TEST(InfoTexts, ReadersShowTheCharactersSetAndNamesStayNames)
             object.Put(&CMetadexCom::put_strImport,
                        folder.Write("import.xml", kXmlHead + "\t<Title>Caf\xE9 \x80" "5</Title>\r\n"
                                                              "\t<Trapped>True</Trapped>\r\n\t<Author>?</Author>\r\n"
+                                                             "\t<Subject>\x8C\x96\x9A</Subject>\r\n"
                                                              "\t<Keywords>plain</Keywords>\r\n</Metadex>\r\n"));
         }
         const std::string out = folder / "out.pdf";
         ASSERT_EQ(object.GetFile(in, out), "") << c.name;
         EXPECT_EQ(InfoField(out, "Title"), c.title) << c.name;
         EXPECT_EQ(InfoField(out, "Author"), "\u03A9") << c.name;
+        EXPECT_EQ(InfoField(out, "Subject"), c.subject) << c.name;
         const std::string info = InfoObject(out);
         EXPECT_NE(info.find(c.trapped), std::string::npos) << c.name << info;
         EXPECT_NE(info.find("/Keywords <706c61696e>"), std::string::npos) << c.name << info;  // ASCII as it is
