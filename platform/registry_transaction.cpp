@@ -10,9 +10,15 @@ RegistryTransaction::RegistryTransaction(platform::Durability sync) : m_outermos
 
 RegistryTransaction::~RegistryTransaction()
 {
-    // A failed write goes unreported: the calls made inside have answered.
-    if (m_outermost)
-        registry_detail::ReleaseRegistry();
+    End();
+}
+
+LSTATUS RegistryTransaction::End()
+{
+    if (!m_outermost)
+        return ERROR_SUCCESS;
+    m_outermost = false;
+    return registry_detail::ReleaseRegistry();
 }
 
 platform::Durability RegistryTransaction::CurrentSync()

@@ -1,6 +1,7 @@
 #pragma once
 // Several registry calls made as one change of the registry file.
 #include "platform/whole_file.h"
+#include "platform/win32_types.h"
 
 namespace win32 {
 
@@ -15,6 +16,10 @@ public:
     ~RegistryTransaction();
     RegistryTransaction(const RegistryTransaction&) = delete;
     RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+    // Writes the changes back now (the outermost transaction only; an inner
+    // one answers ERROR_SUCCESS) and answers how the write went.
+    LSTATUS End();
 
     // How a file that goes with the registry (the environment file) is to be
     // written on this thread now: as the open transaction says, else flushed.

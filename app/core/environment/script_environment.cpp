@@ -5,6 +5,7 @@
 #include "app/core/environment/autoexec_environment.h"
 #include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
+#include "platform/registry_path.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ ScriptEnvironmentBatch::~ScriptEnvironmentBatch()
     if (--g_openBatches == 0 && g_publicationPending) {
         g_publicationPending = false;
         Publish();
+    }
+    // The calls inside have answered already; only the write at the end
+    // can tell that the registry file was not written.
+    if (m_transaction.End() != win32::ERROR_SUCCESS) {
+        NoteWriteFailure();
+        std::fprintf(stderr, "Tallyleaf: can't write %s\n", win32::RegistryFilePath().c_str());
     }
 }
 
