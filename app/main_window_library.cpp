@@ -12,8 +12,9 @@ bool RunMainWindowLibrary(int argc, char** argv, int& result) {
     void* library = platform::OpenLibraryByName(kMainWindowLibraryName);
     auto run = library ? reinterpret_cast<MainWindowEntry>(dlsym(library, kMainWindowEntryName)) : nullptr;
     if (!run) {
-        std::fprintf(stderr, "%s cannot be loaded: %s\n", kMainWindowLibraryName,
-                     library ? "no entry point" : dlerror());
+        // The library search can refuse a name without a failed dlopen.
+        const char* why = library ? "no entry point" : dlerror();
+        std::fprintf(stderr, "%s cannot be loaded: %s\n", kMainWindowLibraryName, why ? why : "not found");
         return false;
     }
     return run(argc, argv, &result) != 0;
