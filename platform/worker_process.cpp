@@ -52,14 +52,15 @@ bool ReadAll(int fd, char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
+// A 4-byte little-endian length and the bytes.
 std::string FrameMessage(const std::string& message) {
     std::string framed(4, '\0');
     uint32_t n = static_cast<uint32_t>(message.size());
     for (int i = 0; i < 4; ++i) framed[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
     return framed + message;
 }
+
+}  // namespace
 
 bool ReadFramedMessage(int fd, std::string& message) {
     std::string head(4, '\0');
@@ -104,11 +105,7 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
     return true;
 }
 
-bool WorkerProcess::Send(const std::string& message) {
-    if (m_fd < 0) return false;
-    std::string framed = FrameMessage(message);
-    return WriteAll(m_fd, framed.data(), framed.size());
-}
+bool WorkerProcess::Send(const std::string& message) { return m_fd >= 0 && WriteFramedMessage(m_fd, message); }
 
 bool WorkerProcess::ReadAvailable() {
     if (m_fd < 0) return false;

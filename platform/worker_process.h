@@ -20,7 +20,6 @@ public:
     // Starts the program with the arguments; false when it cannot start.
     bool Start(const std::vector<std::string>& argv);
     bool Running() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
     // The socket to wait on (poll) for answers; -1 when not running.
     int Descriptor() const { return m_fd; }
 
@@ -48,10 +47,8 @@ private:
     std::string m_incoming;
 };
 
-// Message framing shared by both sides: a 4-byte little-endian length and
-// the bytes.
-std::string FrameMessage(const std::string& message);
-// Blocking reads and writes on a descriptor, for the worker's side.
+// Blocking reads and writes of framed messages (a 4-byte little-endian
+// length and the bytes) on a descriptor, for the worker's side.
 bool ReadFramedMessage(int fd, std::string& message);
 bool WriteFramedMessage(int fd, const std::string& message);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "reader/PdfCharClass.h"
 #include "reader/PdfException.h"
 #include "reader/RawObjectText.h"
 #include "reader/StdoutWriter.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 
-bool IsWhiteSpace(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool EndsToken(unsigned char c) {
-  return IsWhiteSpace(c) || c == '/' || c == '>' || c == '<' || c == '[' || c == ']' || c == '(' || c == ')' ||
-         c == '{' || c == '}' || c == '%';
-}
-
 // Whether the value after the key is a plain non-negative integer (or the
 // start of a reference): digits right after the blanks, ending a token. A
 // sign, a fraction, a string or a name is no count, however many digits
@@ -31,10 +25,10 @@ bool PlainIntegerAfterKey(const std::vector<unsigned char>& text, const char* ke
   const int64_t last = FindBytes(text.data(), 0, length, key, int64_t(std::strlen(key)));
   if (last == 0) return false;
   int64_t i = last + 1;
-  while (i < length && IsWhiteSpace(text[size_t(i)])) ++i;
+  while (i < length && IsPdfWhite(text[size_t(i)])) ++i;
   if (i >= length || text[size_t(i)] < '0' || text[size_t(i)] > '9') return false;
   while (i < length && text[size_t(i)] >= '0' && text[size_t(i)] <= '9') ++i;
-  return i >= length || EndsToken(text[size_t(i)]);
+  return i >= length || !IsPdfRegular(text[size_t(i)]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/core/count/count_workers.h"
 
 #include <poll.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <thread>
@@ -38,7 +39,11 @@ CountJobResult RunCountJobHere(const CountJob& job) {
 }
 
 int DefaultCountWorkers() {
-    unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (taskset, a cpuset), not all there are.
+    cpu_set_t allowed;
+    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                               : std::thread::hardware_concurrency();
     return static_cast<int>(std::min(std::max(cores, 1u), 8u));
 }
 
