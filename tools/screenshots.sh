@@ -14,6 +14,7 @@ trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/display" ] && break; sleep 0.5; done
+[ -s "$work/display" ] || { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
 display=:$(cat "$work/display")
 DISPLAY=$display openbox >/dev/null 2>&1 &
 wm=$!

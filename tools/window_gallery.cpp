@@ -58,7 +58,7 @@ void Snap(const wxRect& area, const std::string& name) {
     r.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
     std::string path = g_folder + "/" + name + ".png";
     wxArrayString output, errors;
-    wxString command = wxString::Format("convert x:root -crop %dx%d+%d+%d +repage %s", r.width, r.height, r.x, r.y,
+    wxString command = wxString::Format("convert x:root -crop %dx%d+%d+%d +repage \"%s\"", r.width, r.height, r.x, r.y,
                                         wxString::FromUTF8(path.c_str()));
     if (wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0) {
         std::printf("%s\n", path.c_str());

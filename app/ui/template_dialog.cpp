@@ -35,7 +35,6 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
       m_logic(logic),
       m_onCommand(std::move(onCommand)) {
     m_builder = std::make_unique<DialogBuilder>(this, tpl);
-    m_builder->Fit();
     m_controls = m_builder->Controls();
     Bind(wxEVT_BUTTON, &CTemplateDialog::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CTemplateDialog::OnButton, this);
@@ -49,8 +48,8 @@ CTemplateDialog::CTemplateDialog(wxWindow* parent, const res::ResourceSet& resou
         m_bInitialising = true;
         m_logic->OnInitDialog(*this);
         m_bInitialising = false;
-        m_builder->Fit();  // the logic may have put texts of its own in
     }
+    m_builder->Fit();  // after the logic has put texts of its own in
     for (const res::ControlTemplate& c : tpl.controls)
         if (c.kind == res::ControlKind::DefPushButton) m_nDefaultButton = c.id;
     m_bHasSystemMenu = (tpl.flags & res::kSystemMenu) != 0;
