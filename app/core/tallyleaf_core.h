@@ -49,6 +49,7 @@ public:
     // Runs a command of the menus, accelerators or buttons. Returns false
     // when the command is unknown or refused while a long operation runs.
     bool ExecuteCommand(int id);
+    static bool IsCommand(int id) { return CommandTable().count(id) != 0; }
     static bool IsLiveWhileBusy(int id);
 
     // The exit path; ends the program with m_nExitValue.

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "app/ui/dialog_builder.h"
@@ -195,23 +194,11 @@ void CTallyleafDlg::OnCloseWindow(wxCloseEvent& event) {
     if (!m_core.HasEnded()) event.Veto();  // ends once the operation under way has stopped
 }
 
-// Collects the commands of a menu and its sub-menus.
-static void AddCommands(const res::MenuItem& item, std::set<int>& commands) {
-    if (item.id != 0) commands.insert(item.id);
-    for (const res::MenuItem& child : item.children) AddCommands(child, commands);
-}
-
 void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
     // Commands, buttons and the check box that a running operation would
     // refuse are shown disabled while it runs.
-    static const std::set<int> commands = [] {
-        std::set<int> ids{ids::IDC_COUNT_BUTTON, ids::IDC_CLOSE_BUTTON, ids::IDC_SUBFOLDERS, ids::ID_SYSCOMMAND_ABOUT};
-        for (int menu : {ids::IDR_MAIN_MENU, ids::IDR_LIST_MENU})
-            for (const res::MenuItem& popup : TallyleafResources().FindMenu(menu)->items) AddCommands(popup, ids);
-        return ids;
-    }();
-    int command = CommandFromWxMenuId(event.GetId());
-    if (!commands.count(command)) {
+    const int command = CommandFromWxMenuId(event.GetId());
+    if (command != ids::IDC_SUBFOLDERS && !CTallyleafCore::IsCommand(command)) {
         event.Skip();
         return;
     }
