@@ -1,5 +1,6 @@
 // Start-up: with a display the main window runs; without one, the same core
 // runs the command line through the console and ends.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "app/core/tallyleaf_core.h"
 #include "app/main_window_library.h"
 #include "platform/console_user_interface.h"
+#include "platform/worker_process.h"
 
 namespace {
 
@@ -28,6 +30,10 @@ int RunWithoutDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file past the size limit (ulimit -f) is a write that failed, told
+    // and counted as any other, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    platform::EndWorkersWithTerminationSignals();
     InitCommandWords(argc, argv);
     int result = 0;
     if (!DisplayNamed() || !RunMainWindowLibrary(argc, argv, result)) result = RunWithoutDisplay();

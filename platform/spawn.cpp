@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 extern char** environ;
@@ -17,10 +18,18 @@ int SpawnProgram(const std::vector<std::string>& argv, pid_t& pid, SpawnGroup gr
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
+    // The program ignores SIGXFSZ for its own writes; a started program
+    // meets the file-size limit as it would anywhere else.
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     if (group == SpawnGroup::OwnGroup) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&attributes, 0);
     }
+    posix_spawnattr_setflags(&attributes, flags);
     const int rc = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) pid = 0;

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,35 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxMessage = 256u << 20;
+
+// The workers alive now, for a signal handler to end: a pid is entered
+// when started and cleared before it is reaped, so that a number the
+// system gave to another process since is never signalled. A worker that
+// finds no room here still ends with its parent.
+constexpr int kTrackedWorkers = 64;
+std::atomic<pid_t> g_liveWorkers[kTrackedWorkers] = {};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read inside a signal handler");
+
+void Track(pid_t pid) {
+    for (std::atomic<pid_t>& entry : g_liveWorkers) {
+        pid_t empty = 0;
+        if (entry.compare_exchange_strong(empty, pid)) return;
+    }
+}
+
+void Untrack(pid_t pid) {
+    for (std::atomic<pid_t>& entry : g_liveWorkers) {
+        pid_t expected = pid;
+        entry.compare_exchange_strong(expected, 0);
+    }
+}
+
+// SA_RESETHAND has put back the default and SA_NODEFER left the signal
+// unblocked, so raising it again ends the program with its usual status.
+void EndWorkersAndRaise(int signal) {
+    EndAllWorkerProcesses();
+    ::raise(signal);
+}
 
 uint32_t LengthOf(const std::string& bytes, size_t at) {
     uint32_t n = 0;
@@ -76,6 +107,32 @@ bool WriteFramedMessage(int fd, const std::string& message) {
     return WriteAll(fd, framed.data(), framed.size());
 }
 
+void EndAllWorkerProcesses() {
+    for (std::atomic<pid_t>& entry : g_liveWorkers) {
+        const pid_t pid = entry.load();
+        if (pid > 0) ::kill(pid, SIGKILL);
+    }
+}
+
+void EndWorkersWithTerminationSignals() {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = EndWorkersAndRaise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+bool EndWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the request: the worker has a new
+    // parent then.
+    return ::getppid() == parent;
+}
+
 bool WorkerProcess::Start(const std::vector<std::string>& argv) {
     Stop();
     if (argv.empty()) return false;
@@ -89,6 +146,7 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
     posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Nothing else of ours (reports, display connection) reaches the worker.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
@@ -100,6 +158,7 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
         return false;
     }
     m_pid = pid;
+    Track(pid);
     m_fd = pair[0];
     m_incoming.clear();
     return true;
@@ -148,6 +207,7 @@ void WorkerProcess::Reap() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     if (m_pid > 0) {
+        Untrack(m_pid);
         while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
@@ -166,10 +226,11 @@ void WorkerProcess::Stop() {
         return;
     }
     ::shutdown(m_fd, SHUT_WR);
-    // An idle worker ends on its own at once; a busy one is ended.
+    // An idle worker ends on its own at once; a busy one is ended. It is
+    // looked at without reaping: Reap forgets its pid first.
     for (int i = 0; i < 50; ++i) {
-        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = 0;
+        siginfo_t info {};
+        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid) {
             Reap();
             return;
         }

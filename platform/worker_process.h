@@ -1,6 +1,9 @@
 // A helper process of ours that takes requests on its standard input and
 // answers on its standard output, both one local socket, so that a worker
-// that dies never takes the program with it (no SIGPIPE, no hang).
+// that dies never takes the program with it (no SIGPIPE, no hang). Its
+// standard error goes nowhere, so that a worker never holds the caller's
+// output open. Workers are started from the main thread: the kernel ends a
+// worker that asked to end with its parent when the starting thread ends.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +21,7 @@ public:
     WorkerProcess& operator=(const WorkerProcess&) = delete;
 
     // Starts the program with the arguments; false when it cannot start.
+    // Every worker started is one EndAllWorkerProcesses ends.
     bool Start(const std::vector<std::string>& argv);
     bool Running() const { return m_pid > 0; }
     // The socket to wait on (poll) for answers; -1 when not running.
@@ -46,6 +50,19 @@ private:
     int m_fd = -1;
     std::string m_incoming;
 };
+
+// Ends every worker of this process at once (SIGKILL), without reaping;
+// safe inside a signal handler.
+void EndAllWorkerProcesses();
+
+// SIGTERM, SIGHUP and SIGINT end the workers first and then the program, as
+// the signal would have (its exit status says so). A signal the caller has
+// the program ignore (nohup) stays ignored.
+void EndWorkersWithTerminationSignals();
+
+// The worker's side: the kernel ends this process when its parent (the
+// given pid) ends. False when the parent is gone already.
+bool EndWithParent(pid_t parent);
 
 // Blocking reads and writes of framed messages (a 4-byte little-endian
 // length and the bytes) on a descriptor, for the worker's side.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/core/count/count_job.h"
 #include "platform/worker_process.h"
@@ -32,7 +33,8 @@ void Step(const CountBounds& bounds) {
     if (cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max) soft = cpu.rlim_max;
     cpu.rlim_cur = soft;
     setrlimit(RLIMIT_CPU, &cpu);
-    platform::WriteFramedMessage(g_answers, "h");
+    // Nobody to count for any more: the program ended or gave up on us.
+    if (!platform::WriteFramedMessage(g_answers, "h")) _exit(0);
 }
 
 unsigned long long VirtualBytes() {
@@ -64,7 +66,9 @@ void LimitAddressSpace(unsigned long long base, unsigned long long bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The program names itself: this worker ends when the program does.
+    if (argc > 1 && !platform::EndWithParent(static_cast<pid_t>(std::atol(argv[1])))) return 0;
     // A worker that runs out leaves no core file behind.
     rlimit core {0, 0};
     setrlimit(RLIMIT_CORE, &core);

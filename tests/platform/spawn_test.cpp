@@ -59,4 +59,19 @@ TEST(Spawn, DetachedProgramsRunAndAreReaped) {
     EXPECT_EQ(ZombieChildren(), 0);
 }
 
+TEST(Spawn, AStartedProgramMeetsTheFileSizeLimitAsAnywhereElse) {
+    // The program ignores SIGXFSZ for its own writes; what it starts does not.
+    auto before = signal(SIGXFSZ, SIG_IGN);
+    TempDir folder;
+    pid_t pid = 0;
+    ASSERT_EQ(SpawnProgram({"/bin/sh", "-c", "ulimit -f 1 && exec head -c 100000 /dev/zero > \"$1\"", "sh",
+                            folder / "big"},
+                           pid),
+              0);
+    int status = -1;
+    ASSERT_TRUE(WaitForProgram(pid, status));
+    signal(SIGXFSZ, before);
+    EXPECT_EQ(status, 128 + SIGXFSZ);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct ProcessEntry {
+    pid_t pid = 0;
     char state = 0;  // 'Z' for a zombie, 'X' for a dead one
     pid_t parent = 0;
     pid_t group = 0;
@@ -34,6 +35,7 @@ inline std::vector<ProcessEntry> Processes() {
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 1));
         ProcessEntry process;
+        process.pid = static_cast<pid_t>(std::stol(name));
         if (fields >> process.state >> process.parent >> process.group) processes.push_back(process);
     }
     return processes;

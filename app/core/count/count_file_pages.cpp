@@ -38,7 +38,8 @@ CountJob CTallyleafCore::MakeCountJob(const std::string& path) const {
 
 CountWorkers& CTallyleafCore::Workers() {
     if (!m_countWorkers || m_countWorkers->Size() != std::max(m_nCountWorkers, 1))
-        m_countWorkers = std::make_unique<CountWorkers>(m_nCountWorkers);
+        m_countWorkers = std::make_unique<CountWorkers>(
+            m_nCountWorkers, [this](const std::string& text) { m_ui.MessageBox(text, "Tallyleaf", MB_OK | MB_ICONWARNING); });
     return *m_countWorkers;
 }
 

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -47,7 +48,7 @@ int DefaultCountWorkers() {
     return static_cast<int>(std::min(std::max(cores, 1u), 8u));
 }
 
-CountWorkers::CountWorkers(int size) {
+CountWorkers::CountWorkers(int size, std::function<void(const std::string&)> tell) : m_tell(std::move(tell)) {
     for (int i = 0; i < std::max(size, 1); ++i) m_slots.push_back(std::make_unique<Slot>());
 }
 
@@ -58,8 +59,13 @@ CountWorkers::~CountWorkers() {
 bool CountWorkers::StartWorker(Slot& slot) {
     if (slot.process.Running()) return true;
     std::string folder = platform::ProgramFolder();
-    if (folder.empty()) return false;
-    return slot.process.Start({folder + "/" + kWorkerProgram});
+    if (m_cannotRun || folder.empty()) return false;
+    slot.heard = false;
+    const std::string program = folder + "/" + kWorkerProgram;
+    if (slot.process.Start({program, std::to_string(::getpid())})) return true;
+    // There but not a program that starts (damaged, not executable).
+    if (::access(program.c_str(), F_OK) == 0) TellCannotRun();
+    return false;
 }
 
 void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
@@ -88,7 +94,9 @@ void CountWorkers::StartQueued() {
             sent = StartWorker(slot) && slot.process.Send(request);
         }
         if (!sent) {
-            // No worker program: count here, with Poppler's own checks only.
+            // No worker program, or one that ended at once: count here, with
+            // Poppler's own checks only.
+            if (slot.process.Running()) TellCannotRun();
             slot.process.Kill();
             Finish(slot, RunCountJobHere(slot.job));
         }
@@ -103,6 +111,21 @@ void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
 void CountWorkers::RanOut(Slot& slot) {
     slot.process.Kill();
     Finish(slot, RanOutResult());
+}
+
+void CountWorkers::CannotRun(Slot& slot) {
+    slot.process.Kill();
+    m_queue.push_front({slot.ticket, std::move(slot.job)});
+    slot.ticket = 0;
+    TellCannotRun();
+}
+
+void CountWorkers::TellCannotRun() {
+    if (m_cannotRun) return;
+    m_cannotRun = true;
+    if (m_tell)
+        m_tell("The counting program " + platform::ProgramFolder() + "/" + kWorkerProgram +
+               " cannot run; files are counted without its time and memory limits.");
 }
 
 void CountWorkers::Service() {
@@ -120,6 +143,7 @@ void CountWorkers::Service() {
         std::string message;
         while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
             slot.lastSign = now;
+            slot.heard = true;
             if (message.empty() || message[0] != 'r') continue;  // a sign of life
             CountJobResult result;
             if (DecodeCountJobResult(message.substr(1), result))
@@ -128,7 +152,9 @@ void CountWorkers::Service() {
                 RanOut(slot);
         }
         if (slot.ticket == 0) continue;
-        if (!open) {
+        if (!open && !slot.heard) {
+            CannotRun(slot);
+        } else if (!open) {
             // The worker died (its CPU or memory limit, or a crash): its
             // file could not be counted; the next job gets a new worker.
             RanOut(slot);

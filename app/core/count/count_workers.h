@@ -2,7 +2,10 @@
 // one job; a worker that dies, or passes its file's memory or keeps silent
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
-// takes their results in the order it wants.
+// takes their results in the order it wants. A worker program that does
+// not start, or ends before it says anything, cannot run at all: that is
+// told once and the files are counted in this process, as when the
+// program is missing.
 #pragma once
 
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/core/count/count_job.h"
@@ -17,7 +21,8 @@
 
 class CountWorkers {
 public:
-    explicit CountWorkers(int size = 1);
+    // `tell` shows a message to the user.
+    explicit CountWorkers(int size = 1, std::function<void(const std::string&)> tell = nullptr);
     ~CountWorkers();
     CountWorkers(const CountWorkers&) = delete;
     CountWorkers& operator=(const CountWorkers&) = delete;
@@ -43,6 +48,7 @@ private:
         long ticket = 0;  // 0: free
         CountJob job;
         std::chrono::steady_clock::time_point lastSign;
+        bool heard = false;  // its process has sent something
     };
     // Gives queued jobs to free workers.
     void StartQueued();
@@ -50,11 +56,17 @@ private:
     void Service();
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
+    // The slot's worker ended before it said anything: its job goes back to
+    // the queue, and jobs are counted here from now on.
+    void CannotRun(Slot& slot);
+    void TellCannotRun();
     bool StartWorker(Slot& slot);
 
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::deque<Queued> m_queue;
     std::map<long, CountJobResult> m_done;
+    std::function<void(const std::string&)> m_tell;
+    bool m_cannotRun = false;
 };
 
 // One worker per core (at most 8).

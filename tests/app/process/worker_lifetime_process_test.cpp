@@ -1,0 +1,288 @@
+// The program and its count workers as processes: signals that end the
+// program end its workers and free the caller's output, a worker program
+// that cannot run leaves the counting to the program, and a file-size limit
+// makes a write fail instead of killing the program.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/pdf_fixtures.h"
+#include "tests/support/classic_pdf.h"
+#include "tests/support/process_group_probe.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr char kCannotRun[] = "tallyleaf-counter cannot run;";
+
+// Pages that each take Poppler a while to draw: many lines of text, one
+// content stream shared by every page.
+std::string SlowPdf(int pages) {
+    std::string content;
+    for (int line = 0; line < 3000; ++line)
+        content += "BT /F1 6 Tf 10 " + std::to_string(20 + line % 700) + " Td (lorem ipsum dolor sit amet) Tj ET\n";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                        pdf_fixtures::Stream(content)};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+                          ">> /Contents 4 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
+    return ClassicPdf(objects);
+}
+
+// The program started as `program ... 2>&1 | cat` starts it, without a
+// display, in a process group of its own (so that the test can find every
+// process it left behind), its registry in the folder. `ignored` are
+// signals its caller has it ignore; `fileBlocks` runs it under
+// `ulimit -f` through the shell.
+struct Started {
+    pid_t pid = -1;
+    int output = -1;  // read end of the pipe its output and errors share
+};
+
+Started Start(std::vector<std::string> args, const std::string& folder, const std::vector<int>& ignored = {},
+              int fileBlocks = 0) {
+    if (fileBlocks > 0)
+        args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -f " + std::to_string(fileBlocks) + " && exec \"$0\" \"$@\""});
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        dup2(pipe[1], 1);
+        dup2(pipe[1], 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) ::signal(signal, SIG_DFL);
+        for (int signal : ignored) ::signal(signal, SIG_IGN);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(pipe[1]);
+    return {pid, pipe[0]};
+}
+
+// Everything the program and whatever holds its output wrote, up to the
+// end of the output; false when the output stays open past the deadline.
+bool ReadToEnd(int fd, std::string& text, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd wait {fd, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(left)) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// The raw wait status once the program ended, -1 when it runs on past the
+// deadline.
+int WaitUntil(pid_t pid, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+// The program's output and how it ended; whatever is left of its process
+// group is killed afterwards, so that a failed test leaves nothing running.
+struct Finished {
+    bool outputEnded = false;
+    int status = -1;
+    std::string output;
+};
+
+Finished Finish(const Started& run, std::chrono::seconds within) {
+    const auto deadline = Clock::now() + within;
+    Finished done;
+    done.outputEnded = ReadToEnd(run.output, done.output, deadline);
+    done.status = WaitUntil(run.pid, deadline);
+    ::close(run.output);
+    ::kill(-run.pid, SIGKILL);
+    if (done.status == -1) waitpid(run.pid, nullptr, 0);
+    return done;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The program's live children (its count workers during a count).
+std::vector<pid_t> LiveChildren(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& process : Processes())
+        if (process.parent == parent && process.state != 'Z' && process.state != 'X') children.push_back(process.pid);
+    return children;
+}
+
+// What a descriptor of a process is open on ("pipe:[1234]", a path).
+std::string OpenOn(pid_t pid, int fd) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec).string();
+}
+
+const std::string kCountEverything = "COUNTWORDS\r\nCOUNTCOLORPAGES\r\n";
+
+TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    // Each file keeps a worker busy for many seconds.
+    const std::string slow = SlowPdf(400);
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) args.push_back(dir.Write(name, slow));
+    for (const char* word : {"-h", "-P", "-p", "-q"}) args.push_back(word);
+
+    const struct {
+        const char* what;
+        int signal;
+        std::vector<int> ignored;  // by the caller, as nohup does
+    } cases[] = {
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGINT", SIGINT, {}},
+        {"SIGHUP", SIGHUP, {}},
+        {"SIGKILL", SIGKILL, {}},
+        {"SIGTERM after a SIGHUP that nohup ignores", SIGTERM, {SIGHUP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Started run = Start(args, dir.Path(), c.ignored);
+        ASSERT_GT(run.pid, 0);
+        const auto started = Clock::now() + std::chrono::seconds(30);
+        while (LiveChildren(run.pid).empty() && Clock::now() < started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<pid_t> workers = LiveChildren(run.pid);
+        ASSERT_FALSE(workers.empty()) << "no worker started";
+        const std::string callersOutput = OpenOn(getpid(), run.output);
+        for (pid_t worker : workers)
+            for (int fd : {1, 2}) EXPECT_NE(OpenOn(worker, fd), callersOutput) << "a worker holds the caller's output";
+        if (!c.ignored.empty()) {
+            ::kill(run.pid, SIGHUP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(waitpid(run.pid, nullptr, WNOHANG), 0) << "an ignored hang-up ended the count";
+        }
+        ::kill(run.pid, c.signal);
+        // No worker holds the output open: `... 2>&1 | cat` ends at once.
+        Finished done = Finish(run, std::chrono::seconds(10));
+        EXPECT_TRUE(done.outputEnded) << "the output stayed open after the program ended";
+        ASSERT_NE(done.status, -1) << "the program did not end";
+        EXPECT_TRUE(WIFSIGNALED(done.status) && WTERMSIG(done.status) == c.signal) << done.status << done.output;
+        EXPECT_TRUE(ProcessGroupEnds(run.pid)) << "a worker outlived the program";
+    }
+}
+
+TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedAllTheSame) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    std::vector<std::string> files;
+    for (int pages : {2, 3, 5}) {
+        std::vector<std::vector<std::string>> text(static_cast<size_t>(pages), {"three words here", "and two"});
+        files.push_back(dir.Write(std::to_string(pages) + ".pdf", pdf_fixtures::TextPdf(text)));
+    }
+    auto countWith = [&](const std::string& program, const std::string& report) {
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), files.begin(), files.end());
+        for (const std::string& word : {std::string("-h"), std::string("-P"), std::string("-p"), "-C" + report,
+                                        std::string("-q")})
+            args.push_back(word);
+        return Finish(Start(args, dir.Path()), std::chrono::seconds(120));
+    };
+    Finished sound = countWith(TALLYLEAF_BINARY, dir / "sound.csv");
+    ASSERT_TRUE(WIFEXITED(sound.status) && WEXITSTATUS(sound.status) == 5) << sound.output;
+    ASSERT_EQ(Occurrences(sound.output, kCannotRun), 0u) << sound.output;
+
+    // The program's folder once more, with a worker program that cannot run.
+    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
+    const std::string counter = TempDir::ReadFile(built / "tallyleaf-counter");
+    const struct {
+        const char* what;
+        std::string program;
+    } cases[] = {
+        {"ends at once", "#!/bin/sh\nexit 0\n"},
+        {"cut inside its code", counter.substr(0, 4096)},
+        {"cut inside its header", counter.substr(0, 32)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path bin = dir / "bin";
+        fs::remove_all(bin);
+        fs::create_directory(bin);
+        fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
+        for (const char* library : {"libmetadex.so", "libhuewell.so"})
+            fs::create_symlink(built / library, bin / library);
+        TempDir::WriteFile(bin / "tallyleaf-counter", c.program);
+        fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
+
+        Finished run = countWith(bin / "tallyleaf", dir / "report.csv");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 5) << run.status << run.output;
+        EXPECT_EQ(Occurrences(run.output, kCannotRun), 1u) << run.output;
+        EXPECT_NE(run.output.find((bin / "tallyleaf-counter").string()), std::string::npos) << run.output;
+        EXPECT_EQ(TempDir::ReadFile(dir / "report.csv"), TempDir::ReadFile(dir / "sound.csv"));
+    }
+}
+
+TEST(WorkerLifetime, AReportPastTheFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
+    TempDir dir;
+    fs::create_directory(dir / "in");
+    const std::string pdf = dir.Write("in/one.pdf", pdf_fixtures::TextPdf({{"a page"}}));
+    // Rows enough for a report far past the limit; every other file the
+    // run writes stays well under it.
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    for (int i = 0; i < 200; ++i) {
+        const std::string link = dir / ("in/" + std::string(120, 'n') + std::to_string(i) + ".pdf");
+        fs::create_symlink(pdf, link);
+        args.push_back(link);
+    }
+    args.insert(args.end(), {"-h", "-P", "-p", "-C" + dir / "report.csv", "-q"});
+    const int blocks = 16;  // 8 or 16 KB, as the shell counts them
+
+    // A run without the limit makes the files every run writes.
+    Finished first = Finish(Start(args, dir.Path()), std::chrono::seconds(120));
+    ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 1) << first.status << first.output;
+    ASSERT_GT(fs::file_size(dir / "report.csv"), 16u * 1024u);
+    dir.Write("report.csv", "the last report\r\n");
+    std::set<std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) before.insert(entry.path().filename());
+
+    Finished limited = Finish(Start(args, dir.Path(), {}, blocks), std::chrono::seconds(120));
+    EXPECT_TRUE(WIFEXITED(limited.status) && WEXITSTATUS(limited.status) == 74) << limited.status << limited.output;
+    EXPECT_NE(limited.output.find("Can't write to " + dir / "report.csv"), std::string::npos) << limited.output;
+    EXPECT_EQ(TempDir::ReadFile(dir / "report.csv"), "the last report\r\n");
+    std::set<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) after.insert(entry.path().filename());
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
