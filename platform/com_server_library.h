@@ -14,6 +14,21 @@ namespace win32 {
 // the path and gives the loader's reason.
 void* LoadServerLibrary(const std::string& path, HRESULT& result, std::string& failure);
 
+// Holds an exclusive lock on a server library's file while it lives, so
+// that programs finding it unregistered at the same moment register it one
+// at a time and the later ones, looking again, find it registered. Holds
+// nothing when the file cannot be opened.
+class ServerLibraryLock {
+public:
+    explicit ServerLibraryLock(const std::string& path);
+    ~ServerLibraryLock();
+    ServerLibraryLock(const ServerLibraryLock&) = delete;
+    ServerLibraryLock& operator=(const ServerLibraryLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 // Calls DllRegisterServer (with unregister: DllUnregisterServer) of the
 // library at path. On failure failure says what failed and names the path.
 HRESULT RegisterServerLibrary(const std::string& path, bool unregister, std::string& failure);
