@@ -1,10 +1,7 @@
 #include "platform/com_server_library.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,19 +42,6 @@ void* LoadServerLibrary(const std::string& path, HRESULT& result, std::string& f
     }
     result = S_OK;
     return handle;
-}
-
-ServerLibraryLock::ServerLibraryLock(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC))
-{
-    if (m_fd >= 0)
-        while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-}
-
-ServerLibraryLock::~ServerLibraryLock()
-{
-    if (m_fd >= 0)
-        close(m_fd);  // releases the lock
 }
 
 HRESULT RegisterServerLibrary(const std::string& path, bool unregister, std::string& failure)

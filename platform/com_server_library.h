@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com_types.h"
+#include "platform/file_lock.h"
 
 namespace win32 {
 
@@ -14,19 +15,12 @@ namespace win32 {
 // the path and gives the loader's reason.
 void* LoadServerLibrary(const std::string& path, HRESULT& result, std::string& failure);
 
-// Holds an exclusive lock on a server library's file while it lives, so
-// that programs finding it unregistered at the same moment register it one
-// at a time and the later ones, looking again, find it registered. Holds
-// nothing when the file cannot be opened.
-class ServerLibraryLock {
+// A lock on a server library's file, so that programs finding it
+// unregistered at the same moment register it one at a time and the later
+// ones, looking again, find it registered.
+class ServerLibraryLock : public platform::ExclusiveFileLock {
 public:
-    explicit ServerLibraryLock(const std::string& path);
-    ~ServerLibraryLock();
-    ServerLibraryLock(const ServerLibraryLock&) = delete;
-    ServerLibraryLock& operator=(const ServerLibraryLock&) = delete;
-
-private:
-    int m_fd;
+    explicit ServerLibraryLock(const std::string& path) : ExclusiveFileLock(path, Missing::Fail) {}
 };
 
 // Calls DllRegisterServer (with unregister: DllUnregisterServer) of the
