@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/core/command_words.h"
+#include "app/core/environment/script_environment.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/main_window_library.h"
 #include "platform/console_user_interface.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     InitCommandWords(argc, argv);
     int result = 0;
     if (!DisplayNamed() || !RunMainWindowLibrary(argc, argv, result)) result = RunWithoutDisplay();
+    FlushScriptEnvironment();
     std::exit(result);  // the system keeps the low 8 bits
 }

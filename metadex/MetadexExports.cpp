@@ -10,6 +10,7 @@
 #include "metadex/MetadexModule.h"
 #include "metadex/MetadexRegistration.h"
 #include "metadex/MetadexTypeInfo.h"
+#include "platform/registry_transaction.h"
 
 using namespace win32;
 
@@ -47,10 +48,14 @@ METADEX_EXPORT HRESULT DllRegisterServer()
         const std::string path = ModulePath();
         if (path.empty())
             return E_UNEXPECTED;
-        const HRESULT registered = metadex::UpdateRegistry(true, path);
-        if (FAILED(registered))
-            return registered;
-        return RegisterTypeLibrary(metadex::MetadexTypeLibrary(), path);
+        // One change of the registry file: no program sees the class half
+        // registered, or half taken out while it registers again.
+        RegistryTransaction transaction;
+        HRESULT result = metadex::UpdateRegistry(true, path);
+        if (SUCCEEDED(result))
+            result = RegisterTypeLibrary(metadex::MetadexTypeLibrary(), path);
+        const LSTATUS written = transaction.End();
+        return FAILED(result) || written == ERROR_SUCCESS ? result : HRESULT_FROM_WIN32(written);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -59,9 +64,12 @@ METADEX_EXPORT HRESULT DllRegisterServer()
 METADEX_EXPORT HRESULT DllUnregisterServer()
 {
     try {
+        RegistryTransaction transaction;
         const HRESULT unregistered = metadex::UpdateRegistry(false, ModulePath());
         const HRESULT typeLibrary = UnRegisterTypeLibrary(metadex::MetadexTypeLibrary());
-        return FAILED(unregistered) ? unregistered : typeLibrary;
+        const HRESULT result = FAILED(unregistered) ? unregistered : typeLibrary;
+        const LSTATUS written = transaction.End();
+        return FAILED(result) || written == ERROR_SUCCESS ? result : HRESULT_FROM_WIN32(written);
     } catch (...) {
         return E_OUTOFMEMORY;
     }

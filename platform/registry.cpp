@@ -226,6 +226,8 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result, DWORD
         return status;
     const std::size_t baseLevels = location.path.size();
     location.path.insert(location.path.end(), levels.begin(), levels.end());
+    if (location.path.size() > kMaxKeyLevels)
+        return ERROR_INVALID_PARAMETER;  // the file could not hold it
     bool created = false;
     std::vector<std::string> spelling;
     status = ChangeRegistry([&](RegistryTree& tree, bool& changed) -> LSTATUS {

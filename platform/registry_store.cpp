@@ -1,7 +1,5 @@
 #include "platform/registry_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +8,9 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
+#include "platform/registry_recovery.h"
 #include "platform/registry_text.h"
 #include "platform/whole_file.h"
 #include "platform/win32_errno.h"
@@ -19,41 +19,10 @@ namespace win32::registry_detail {
 
 namespace {
 
-// Holds an exclusive lock on the registry's lock file while it lives. When
-// the lock file cannot be had (a folder that cannot be written) it holds
-// nothing: no change can be written there either.
-class RegistryFileLock {
-public:
-    explicit RegistryFileLock(const std::string& registryPath)
-    {
-        const std::string lockPath = registryPath + ".lock";
-        fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            fd_ = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0)
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~RegistryFileLock()
-    {
-        if (fd_ >= 0)
-            close(fd_);  // releases the lock
-    }
-    RegistryFileLock(const RegistryFileLock&) = delete;
-    RegistryFileLock& operator=(const RegistryFileLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 void MakeFolders(const std::string& filePath)
 {
-    struct stat folder {};
-    const std::size_t last = filePath.rfind('/');
-    if (last == std::string::npos || last == 0 || stat(filePath.substr(0, last).c_str(), &folder) == 0)
-        return;  // there already: no need to try every level
-    for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1))
-        mkdir(filePath.substr(0, slash).c_str(), 0755);
+    std::string folder;
+    MakeFolderOf(filePath, folder);  // a folder that cannot be made fails the write
 }
 
 // The owner's "chmod a-w" counts even for a process that could write anyway.
@@ -135,8 +104,7 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
         return status;
     if (IsReadOnly(path))
         return ERROR_ACCESS_DENIED;
-    int error = platform::ReplaceFileContents(path, FormatRegistryText(tree));
-    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+    return WriteRegistryFile(path, FormatRegistryText(tree), platform::Durability::Synced);
 }
 
 // --- the registry held for a run of calls ---
@@ -170,16 +138,22 @@ static_assert(sizeof(RegistryKeyNode) == sizeof(std::string) + sizeof(std::vecto
 static_assert(sizeof(RegistryTree) == 2 * sizeof(RegistryKeyNode) + 2 * sizeof(std::vector<std::string>),
               "CopyTree copies every member of RegistryTree");
 
+// Key by key from a list of its own, not a stack frame a level.
 void CopyKey(const RegistryKeyNode& from, RegistryKeyNode& to)
 {
-    to.name = from.name;
-    to.values = from.values;
-    to.kept = from.kept;
-    to.subkeys.clear();
-    to.subkeys.reserve(from.subkeys.size());
-    for (const auto& subkey : from.subkeys) {
-        to.subkeys.push_back(std::make_unique<RegistryKeyNode>());
-        CopyKey(*subkey, *to.subkeys.back());
+    std::vector<std::pair<const RegistryKeyNode*, RegistryKeyNode*>> pending{{&from, &to}};
+    while (!pending.empty()) {
+        const auto [source, target] = pending.back();
+        pending.pop_back();
+        target->name = source->name;
+        target->values = source->values;
+        target->kept = source->kept;
+        target->subkeys.clear();
+        target->subkeys.reserve(source->subkeys.size());
+        for (const auto& subkey : source->subkeys) {
+            target->subkeys.push_back(std::make_unique<RegistryKeyNode>());
+            pending.emplace_back(subkey.get(), target->subkeys.back().get());
+        }
     }
 }
 
@@ -236,8 +210,7 @@ LSTATUS ReleaseRegistry()
     std::unique_ptr<HeldRegistry> held = std::move(t_held);
     if (!held || !held->changed)
         return ERROR_SUCCESS;
-    int error = platform::ReplaceFileContents(held->path, FormatRegistryText(held->tree), held->sync);
-    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+    return WriteRegistryFile(held->path, FormatRegistryText(held->tree), held->sync);
 }
 
 platform::Durability HeldRegistrySync()

@@ -157,7 +157,7 @@ bool ParseData(std::string_view spec, DWORD& type, std::string& data)
     return false;
 }
 
-enum class SectionKind { Key, Foreign, Bad };
+enum class SectionKind { Key, Foreign, Bad, TooDeep };
 
 bool IsForeignRoot(std::string_view root)
 {
@@ -169,7 +169,7 @@ bool IsForeignRoot(std::string_view root)
 
 // The key a section line names, created with its missing levels. A deletion
 // section or one of a root the calls do not use is foreign; a root that no
-// registry has is a damaged line.
+// registry has, or a key deeper than any registry holds, is a damaged line.
 SectionKind SectionKey(std::string_view line, RegistryTree& tree, RegistryKeyNode*& key)
 {
     key = nullptr;
@@ -196,6 +196,10 @@ SectionKind SectionKey(std::string_view line, RegistryTree& tree, RegistryKeyNod
     if (deletion) {
         key = nullptr;
         return SectionKind::Foreign;
+    }
+    if (below.size() > kMaxKeyLevels) {
+        key = nullptr;
+        return SectionKind::TooDeep;
     }
     for (std::string_view part : below) {
         RegistryKeyNode* next = key->FindSubkey(part);
@@ -392,6 +396,8 @@ bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextEr
             const SectionKind kind = SectionKey(line, parsed, key);
             if (kind == SectionKind::Bad)
                 return fail(logical.number, "a key that no registry has");
+            if (kind == SectionKind::TooDeep)
+                return fail(logical.number, "a key nested deeper than " + std::to_string(kMaxKeyLevels) + " levels");
             inSection = true;
             foreign = nullptr;
             if (kind == SectionKind::Foreign) {

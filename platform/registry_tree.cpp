@@ -33,6 +33,18 @@ std::vector<std::string_view> KeyPathLevels(std::string_view path)
     return levels;
 }
 
+RegistryKeyNode::~RegistryKeyNode()
+{
+    std::vector<std::unique_ptr<RegistryKeyNode>> pending = std::move(subkeys);
+    while (!pending.empty()) {
+        std::unique_ptr<RegistryKeyNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& subkey : node->subkeys)
+            pending.push_back(std::move(subkey));
+        node->subkeys.clear();
+    }
+}
+
 RegistryKeyNode* RegistryKeyNode::FindSubkey(std::string_view wanted) const
 {
     for (const auto& subkey : subkeys)

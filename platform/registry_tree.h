@@ -9,6 +9,11 @@
 
 namespace win32::registry_detail {
 
+// The deepest a key may lie below its hive (HKEY_CLASSES_ROOT's keys count
+// their SOFTWARE\Classes), as in any registry. A file holding a deeper key
+// is damaged.
+constexpr std::size_t kMaxKeyLevels = 512;
+
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // The levels of a key path, split at its backslashes; empty levels are
@@ -35,6 +40,12 @@ struct RegistryKeyNode {
     std::vector<RegistryValue> values;
     std::vector<std::unique_ptr<RegistryKeyNode>> subkeys;
     std::vector<KeptLine> kept;
+
+    RegistryKeyNode() = default;
+    RegistryKeyNode(RegistryKeyNode&&) = default;
+    RegistryKeyNode& operator=(RegistryKeyNode&&) = default;
+    // Takes the subtree apart without a stack frame a level.
+    ~RegistryKeyNode();
 
     RegistryKeyNode* FindSubkey(std::string_view wanted) const;
     RegistryKeyNode& AddSubkey(std::string keyName);

@@ -4,6 +4,7 @@
 #include "app/core/count/xpdf_settings.h"
 #include "app/core/environment/write_failures.h"
 #include "platform/registry.h"
+#include "platform/registry_recovery.h"
 #include "resources/tallyleaf_ids.h"
 
 CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_divisionDlg(ui), m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
@@ -12,6 +13,10 @@ CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 
 bool CTallyleafCore::OnInitDialog() {
     m_szColourSummaryName = "color_report.csv";
+    // A registry file that a crash of the system cut short comes back from
+    // its last flushed copy, and the run says so and goes on.
+    const std::string restored = win32::RestoreDamagedRegistryFile();
+    if (!restored.empty()) m_ui.MessageBox(restored, "Tallyleaf", MB_OK | MB_ICONWARNING);
     // A damaged registry would pass for one without the metadata class, and
     // nothing may be written over it: the run stops and says where it is.
     const std::string registryProblem = win32::RegistryFileProblem();

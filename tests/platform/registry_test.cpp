@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/registry_path.h"
+#include "platform/registry_recovery.h"
 #include "platform/registry_transaction.h"
+#include "platform/registry_tree.h"
 #include "tests/support/temp_registry.h"
 
 using namespace win32;
@@ -41,6 +43,14 @@ std::string Query(HKEY key, const char* name, DWORD* type = nullptr)
         return "<error " + std::to_string(status) + ">";
     data.resize(size);
     return data;
+}
+
+// A section line for a key the given number of levels below root.
+std::string DeepKey(const std::string& root, int levels)
+{
+    std::string line = "[" + root;
+    for (int level = 0; level < levels; ++level) line += "\\K";
+    return line + "]\n\"Deep\"=\"yes\"\n\n";
 }
 
 // The names that an enumeration call gives, index by index.
@@ -255,6 +265,13 @@ TEST(Registry, DamagedFilesAreNeverRewrittenAndSayWhere)
         {"value outside any key", head + "\"Loose\"=\"x\"\n", 3},
         {"bad dword", head + "[HKEY_CURRENT_USER\\A]\n\"N\"=dword:xyz\n", 4},
         {"stray text", head + "[HKEY_CURRENT_USER\\A]\nthis line means nothing\n", 4},
+        // Deeper than any registry holds: refused, never built (the deepest
+        // used to overflow the stack, and 20,000 levels to be rewritten as
+        // hundreds of megabytes).
+        {"key 513 levels deep", head + "[HKEY_CURRENT_USER\\A]\n\n" + DeepKey("HKEY_CURRENT_USER", 513), 5},
+        {"classes key 511 levels below HKEY_CLASSES_ROOT", head + DeepKey("HKEY_CLASSES_ROOT", 511), 3},
+        {"key 20,000 levels deep", head + DeepKey("HKEY_LOCAL_MACHINE", 20000), 3},
+        {"key 400,000 levels deep", head + DeepKey("HKEY_LOCAL_MACHINE", 400000), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +289,30 @@ TEST(Registry, DamagedFilesAreNeverRewrittenAndSayWhere)
     EXPECT_EQ(RegistryFileProblem(), "");  // missing
     sound.Write(good);
     EXPECT_EQ(RegistryFileProblem(), "");
+    sound.Write(head + DeepKey("HKEY_CURRENT_USER", 512) + DeepKey("HKEY_CLASSES_ROOT", 510));
+    EXPECT_EQ(RegistryFileProblem(), "");
+}
+
+TEST(Registry, KeysAreCreatedNoDeeperThanTheFileMayHold)
+{
+    TempRegistry registry;
+    std::string path = "A";
+    for (int level = 2; level <= 512; ++level) path += "\\A";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(key, "B", KEY_ALL_ACCESS, &deeper), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, path.substr(2).c_str(), KEY_ALL_ACCESS, &deeper),
+              ERROR_INVALID_PARAMETER);  // below SOFTWARE\Classes
+    RegCloseKey(key);
+    EXPECT_EQ(RegistryFileProblem(), "");
+}
+
+TEST(Registry, AKeyTreeOfAnyDepthIsTakenApartWithoutRecursion)
+{
+    registry_detail::RegistryKeyNode root;
+    registry_detail::RegistryKeyNode* key = &root;
+    for (int level = 0; level < 400000; ++level) key = &key->AddSubkey("A");
 }
 
 TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
@@ -458,6 +499,54 @@ TEST(Registry, ATransactionIsOneReadAndOneWriteUnderOneLock)
         EXPECT_EQ(Query(key, "a"), std::string("2") + '\0');
     }
     EXPECT_EQ(registry.Text(), locked);
+    RegCloseKey(key);
+}
+
+TEST(Registry, TheFlushedCopyFollowsFlushesAndRestoresWhatACrashDamaged)
+{
+    TempRegistry registry;
+    const std::string copy = registry.path() + ".flushed";
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept");
+    ASSERT_EQ(SetText(key, "Setting", "30 days"), ERROR_SUCCESS);
+    EXPECT_EQ(TempDir::ReadFile(copy), registry.Text());  // a flushed write
+    const std::string flushed = registry.Text();
+    {
+        RegistryTransaction publication(platform::Durability::Unsynced);
+        ASSERT_EQ(SetText(key, "Count", "7"), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(TempDir::ReadFile(copy), flushed);
+    ASSERT_EQ(FlushRegistryFile(), ERROR_SUCCESS);
+    const std::string sound = registry.Text();
+    EXPECT_EQ(TempDir::ReadFile(copy), sound);
+
+    // A damaged file is never flushed over the copy.
+    {
+        RegistryTransaction publication(platform::Durability::Unsynced);
+        ASSERT_EQ(SetText(key, "Count", "8"), ERROR_SUCCESS);
+    }
+    const std::string cut = sound.substr(0, sound.find("30 days") + 2);
+    registry.Write(cut);
+    EXPECT_EQ(FlushRegistryFile(), ERROR_BADDB);
+    EXPECT_EQ(TempDir::ReadFile(copy), sound);
+
+    // Restored only from a copy that is whole; the damaged file stays.
+    TempDir::WriteFile(copy, sound.substr(0, sound.size() - 5));
+    EXPECT_EQ(RestoreDamagedRegistryFile(), "");
+    EXPECT_EQ(registry.Text(), cut);
+    TempDir::WriteFile(copy, sound);
+    for (const std::string& damaged : {std::string(), std::string(100, '\0')}) {
+        registry.Write(damaged);
+        const std::string said = RestoreDamagedRegistryFile();
+        EXPECT_NE(said.find("The registry file " + registry.path() + " was damaged (line 1:"), std::string::npos) << said;
+        const std::size_t at = said.find("put aside as ");
+        ASSERT_NE(at, std::string::npos) << said;
+        const std::string aside = said.substr(at + 13, said.find(' ', at + 13) - at - 13);
+        EXPECT_EQ(aside.rfind(registry.path() + ".damaged-", 0), 0u) << aside;
+        EXPECT_EQ(TempDir::ReadFile(aside), damaged);
+        EXPECT_EQ(registry.Text(), sound);
+        EXPECT_EQ(Query(key, "Setting"), std::string("30 days") + '\0');
+    }
+    EXPECT_EQ(RestoreDamagedRegistryFile(), "");  // sound: nothing to do
     RegCloseKey(key);
 }
 

@@ -97,6 +97,7 @@ void CTallyleafCore::OnCountFilesInList() {
 
     CancelCountAhead();
     CloseRunSummaries();
+    FlushScriptEnvironment();
     m_pProgressDlg = nullptr;
     dialog.reset();
     if (g_commandWordCount == 0 && !ExitRequested()) m_ui.MessageBox("Done.", "Tallyleaf", MB_OK);

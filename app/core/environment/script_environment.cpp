@@ -6,6 +6,7 @@
 #include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
 #include "platform/registry_path.h"
+#include "platform/registry_recovery.h"
 
 namespace {
 
@@ -62,4 +63,11 @@ void PublishScriptEnvironment()
         g_publicationPending = true;
     else
         Publish();
+}
+
+void FlushScriptEnvironment()
+{
+    // The file is whole either way; a flush that fails leaves the older copy
+    // to restore from, and the values come again with the next count.
+    win32::FlushRegistryFile();
 }

@@ -45,3 +45,8 @@ private:
 
 // Publishes the environment now, or when the open batch ends.
 void PublishScriptEnvironment();
+
+// Flushes what the batches published to disk, so that a crash of the system
+// cannot take it (or the registry file with it): once when a count ends and
+// at exit.
+void FlushScriptEnvironment();

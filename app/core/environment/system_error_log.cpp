@@ -27,6 +27,5 @@ void LogDebugText(const char* text)
 {
     if (!text)
         return;
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    std::fputs(text, stderr);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The environment writer's log lines: standard output only (there is no
-// debugger output to send them to). Lines carry no line end of their own;
+// The environment writer's log lines: standard error only (there is no
+// debugger output to send them to, and standard output may carry a report). Lines carry no line end of their own;
 // the system's error texts end with one.
 #include "platform/win32_types.h"
 

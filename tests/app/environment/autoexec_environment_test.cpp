@@ -56,11 +56,11 @@ TEST(AutoexecEnvironment, EditsOnlyTheVariablesLine)
 TEST(AutoexecEnvironment, FailuresAreLogged)
 {
     TempRegistry folder;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(SetAutoexecEnvironmentVariable("TLFPAGECOUNT", "1", true), 1);
     EXPECT_EQ(SetAutoexecFileVariable(folder.folder() + "/missing.bat", "TLFPAGECOUNT", "1", true), 1);
     EXPECT_EQ(SetAutoexecFileVariable(folder.folder(), "TLFPAGECOUNT", "1", true), 5);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Failed to locate Autoexec.bat on c:\\ or d:\\ "
               "Error - Open Autoexec.bat : The system cannot find the file specified.\n"
               "Error - Open Autoexec.bat : Access is denied.\n");

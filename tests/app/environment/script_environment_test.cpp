@@ -133,9 +133,12 @@ TEST(ScriptEnvironment, FailuresAreLoggedAndChangeNothing)
             registry.MakeReadOnly();
         }
         const std::string before = registry.Text();
+        // On standard error: standard output may carry a report (-T/dev/stdout).
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(registry.Text(), before);
         EXPECT_NE(access(EnvironmentFilePath().c_str(), F_OK), 0);  // nothing published
     }
@@ -207,13 +210,13 @@ TEST(ScriptEnvironment, ListHelpers)
 
 TEST(ScriptEnvironment, LogLines)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     LogSystemError("Set Value", ERROR_ACCESS_DENIED);
     LogSystemError("Open", 99999);
     LogSystemError(std::string(300, 'c').c_str(), ERROR_ACCESS_DENIED);
     LogDebugText(nullptr);
     LogDebugText("Failed to locate Autoexec.bat on c:\\ or d:\\ ");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::string first = "Error - Set Value : Access is denied.\nError - Open : Unknown error 99999\n";
     ASSERT_EQ(log.substr(0, first.size()), first);
     EXPECT_EQ(log.substr(first.size()), "Error - " + std::string(251, 'c') +

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,14 +28,15 @@ struct RunResult {
     std::string errors;  // standard error
 };
 
-// Runs a program with an argument vector in a folder; withDisplay keeps
+// Starts a program with an argument vector in a folder; withDisplay keeps
 // DISPLAY as the test has it, otherwise no display is named. The registry
 // is the folder's own with the server registered (unless the registry is to
 // stay as it is), or, when freshRegistry names one, that file as a new
-// account has it (nothing registered).
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
-                     const std::string& freshRegistry = std::string(), bool registerMetadex = true) {
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+// account has it (nothing registered). Its output goes to files named by
+// tag, for FinishProgram.
+pid_t StartProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
+                   const std::string& freshRegistry, bool registerMetadex, const std::string& tag) {
+    const std::string outPath = folder + "/.stdout" + tag, errPath = folder + "/.stderr" + tag;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -54,6 +56,11 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+RunResult FinishProgram(pid_t pid, const std::string& folder, const std::string& tag) {
+    const std::string outPath = folder + "/.stdout" + tag, errPath = folder + "/.stderr" + tag;
     RunResult result;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
@@ -62,6 +69,11 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& fo
     fs::remove(outPath);
     fs::remove(errPath);
     return result;
+}
+
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& folder, bool withDisplay,
+                     const std::string& freshRegistry = std::string(), bool registerMetadex = true) {
+    return FinishProgram(StartProgram(args, folder, withDisplay, freshRegistry, registerMetadex, ""), folder, "");
 }
 
 // The fields of one CSV line of the report (quotes doubled inside fields).
@@ -266,31 +278,93 @@ TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
 }
 
-TEST_F(CommandLineProcessTest, DamagedRegistryStopsTheRunAndSaysWhere) {
-    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
-    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false).exitStatus, 0);
-    const std::string path = dir / "registry.reg";
+TEST_F(CommandLineProcessTest, FirstStartsAtTheSameMomentAllRegisterAndRun) {
+    // Each round four programs start together on a registry file of their
+    // own that does not exist yet.
+    constexpr int kRounds = 6, kPrograms = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string registry = dir / ("round" + std::to_string(round) + "/registry.reg");
+        std::vector<pid_t> programs;
+        for (int i = 0; i < kPrograms; ++i)
+            programs.push_back(StartProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, registry, false,
+                                            std::to_string(i)));
+        for (int i = 0; i < kPrograms; ++i) {
+            RunResult run = FinishProgram(programs[i], dir.Path(), std::to_string(i));
+            EXPECT_EQ(run.exitStatus, 0) << run.errors;
+            EXPECT_EQ(run.errors, "");
+        }
+        EXPECT_NE(TempDir::ReadFile(registry).find("InprocServer32]"), std::string::npos);
+    }
+}
+
+TEST_F(CommandLineProcessTest, ARegistryFolderThatCannotBeMadeIsNamed) {
+    dir.Write("file", "");
+    RunResult run = RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, dir / "file/config/registry.reg");
+    EXPECT_EQ(run.exitStatus, 69);
+    EXPECT_NE(run.errors.find("the registry folder " + dir / "file/config" + " cannot be created: Not a directory"),
+              std::string::npos)
+        << run.errors;
+}
+
+TEST_F(CommandLineProcessTest, DamagedRegistryComesBackFromItsFlushedCopyOrStopsTheRun) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}});
+    const std::string path = dir / "registry.reg", copy = path + ".flushed";
+    const std::string fresh = dir / "fresh.reg";
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, path).exitStatus, 0);  // registers
+    // The user's update interval, then a count whose end flushes both.
+    TempDir::WriteFile(path, TempDir::ReadFile(path) +
+                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenmark Software\\Tallyleaf]\n"
+                                 "\"AdvCheckUpdate\"=\"30 days\"\n\n");
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], "-P", "-p", "-q"}, dir.Path(), false, path).exitStatus, 2);
     const std::string sound = TempDir::ReadFile(path);
+    ASSERT_EQ(TempDir::ReadFile(copy), sound);
     const std::size_t inProgram = sound.find(".so\"");
     ASSERT_NE(inProgram, std::string::npos);
+
     struct Case {
         const char* what;
         std::string text;
+        std::optional<std::string> copy;
         std::string line;
     } cases[] = {
-        {"one byte of the header flipped", "X" + sound.substr(1), "(line 1:"},
-        {"cut inside a value", sound.substr(0, inProgram), "(line "},
+        {"cut to nothing", "", sound, "(line 1:"},
+        {"cut to half", sound.substr(0, sound.size() / 2), sound, "(line "},
+        {"one byte of the header flipped, no copy", "X" + sound.substr(1), std::nullopt, "(line 1:"},
+        {"cut inside a value, the copy too", sound.substr(0, inProgram), sound.substr(0, inProgram), "(line "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir::WriteFile(path, c.text);
-        RunResult run =
-            RunProgram({TALLYLEAF_BINARY, pdfs[0], "-p", "-Creport.csv", "-q"}, dir.Path(), false, std::string(), false);
-        EXPECT_EQ(run.exitStatus, 69);  // could not start
-        EXPECT_NE(run.errors.find("The registry file " + path), std::string::npos) << run.errors;
-        EXPECT_NE(run.errors.find(c.line), std::string::npos) << run.errors;
-        EXPECT_FALSE(fs::exists(dir / "report.csv"));
-        EXPECT_EQ(TempDir::ReadFile(path), c.text);
+        fs::remove(copy);
+        if (c.copy) TempDir::WriteFile(copy, *c.copy);
+        for (const fs::path& entry : fs::directory_iterator(dir.Path()))
+            if (entry.filename().string().rfind("registry.reg.damaged-", 0) == 0) fs::remove(entry);
+        RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[1], "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false,
+                                   path);
+        const std::size_t at = run.errors.find("put aside as ");
+        if (c.copy == sound) {
+            EXPECT_EQ(run.exitStatus, 3) << run.errors;
+            EXPECT_NE(run.errors.find("The registry file " + path + " was damaged " + c.line), std::string::npos)
+                << run.errors;
+            ASSERT_NE(at, std::string::npos) << run.errors;
+            const std::string aside = run.errors.substr(at + 13, run.errors.find(' ', at + 13) - at - 13);
+            EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+            EXPECT_EQ(TempDir::ReadFile(aside), c.text);
+            const std::string now = TempDir::ReadFile(path);
+            EXPECT_NE(now.find("InprocServer32]"), std::string::npos) << now;
+            EXPECT_NE(now.find("\"AdvCheckUpdate\"=\"30 days\""), std::string::npos) << now;
+            EXPECT_NE(now.find("\"TLFPAGECOUNT\"=\"3\""), std::string::npos) << now;
+            EXPECT_TRUE(fs::exists(dir / "report.csv"));
+        } else {
+            EXPECT_EQ(run.exitStatus, 69);  // could not start
+            EXPECT_NE(run.errors.find("The registry file " + path + " cannot be read " + c.line), std::string::npos)
+                << run.errors;
+            EXPECT_EQ(at, std::string::npos) << run.errors;
+            EXPECT_FALSE(fs::exists(dir / "report.csv"));
+            EXPECT_EQ(TempDir::ReadFile(path), c.text);
+        }
+        fs::remove(dir / "report.csv");
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The registry file after a crash of the system. Publications replace it
+// without flushing it to disk, for speed, so a power cut can leave it empty
+// or cut short. Each flushed write therefore also leaves a whole copy of it
+// beside it (registry.reg.flushed), from which a start can restore it.
+#include <string>
+
+#include "platform/whole_file.h"
+#include "platform/win32_types.h"
+
+namespace win32 {
+
+// Where the copy of the registry file as last flushed to disk lives.
+std::string FlushedRegistryCopyPath();
+
+// Flushes the registry file to disk and makes the copy match it, when
+// anything was written unflushed since the last flush (a count ends, the
+// program exits). A damaged file is never copied.
+LSTATUS FlushRegistryFile();
+
+// At start: a registry file that cannot be read while its copy can is put
+// aside as registry.reg.damaged-<time> and the copy put in its place. Says
+// what was done, for a message; "" when nothing was (the file was sound,
+// missing or could not be mended: RegistryFileProblem then tells).
+std::string RestoreDamagedRegistryFile();
+
+namespace registry_detail {
+
+// Writes the registry file whole, under its lock; a flushed write leaves
+// the copy beside it too.
+LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync);
+
+}  // namespace registry_detail
+
+}  // namespace win32
