@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -14,15 +13,66 @@ namespace platform {
 
 namespace {
 
-std::string FollowLinks(const std::string& path)
+constexpr int kMaxLinks = 40;  // as many as the kernel follows
+
+// The folder part of a path, with its slash; empty for a bare name.
+std::string FolderOf(const std::string& path)
 {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))
-        return path;  // no link to follow
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool ReadLink(const std::string& path, std::string& text)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t got = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (static_cast<std::size_t>(got) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(got));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The descriptor of this process that a link such as /dev/stdout leads to
+// (an entry of its own descriptor folder), or -1.
+int DescriptorOf(const std::string& link)
+{
+    const std::string folder = FolderOf(link);
+    if (folder != "/proc/self/fd/" && folder != "/dev/fd/" && folder != "/proc/thread-self/fd/" &&
+        folder != "/proc/" + std::to_string(getpid()) + "/fd/")
+        return -1;
+    const std::string name = link.substr(folder.size());
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(name.c_str());
+}
+
+// Follows the chain of links at `path` one link at a time, a relative
+// target against its link's folder, so that a link whose target is not
+// there yet, or whose folder's path is longer than PATH_MAX, still leads to
+// its target. `target` is the file at the end; `descriptor` is set instead
+// when the chain ends at one of this process's descriptors. 0 or an errno.
+int FollowLinks(const std::string& path, std::string& target, int& descriptor)
+{
+    descriptor = -1;
+    target = path;
+    for (int links = 0;; ++links) {
+        if ((descriptor = DescriptorOf(target)) >= 0)
+            return 0;
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        if (links == kMaxLinks)
+            return ELOOP;
+        std::string next;
+        if (!ReadLink(target, next))
+            return errno;
+        target = next.compare(0, 1, "/") == 0 ? next : FolderOf(target) + next;
+    }
 }
 
 // Puts the new file in the old one's place. Without a flush, the new file
@@ -75,7 +125,17 @@ int WholeFileWriter::Open(const std::string& path)
     if (path.empty())
         return ENOENT;
     path_ = path;
-    target_ = FollowLinks(path);
+    int descriptor = -1;
+    if (int error = FollowLinks(path, target_, descriptor))
+        return error;
+    // /dev/stdout and its like: the bytes go where the descriptor already
+    // writes, after what it wrote, and nothing is renamed over its file.
+    if (descriptor >= 0) {
+        const int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return errno;
+        return Adopt(fd);
+    }
 
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
@@ -105,6 +165,11 @@ int WholeFileWriter::Open(const std::string& path)
     }
     if (fd < 0)
         return errno;
+    return Adopt(fd);
+}
+
+int WholeFileWriter::Adopt(int fd)
+{
     stream_ = fdopen(fd, "wb");
     if (!stream_) {
         const int error = errno;

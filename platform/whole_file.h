@@ -5,7 +5,8 @@
 // fails, the old file stays as it was. An existing file keeps its
 // permissions, and one that may not be written is refused; a symbolic link
 // is followed, not replaced; a target that is not a regular file (a pipe, a
-// terminal, a device) is written directly.
+// terminal, a device) is written directly, and a name of one of the
+// process's descriptors (/dev/stdout) writes to that descriptor.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ public:
     void Discard();
 
 private:
+    int Adopt(int fd);  // the stream over fd, or the errno (fd closed)
+
     std::FILE* stream_ = nullptr;
     int writeError_ = 0;    // of the first Write that failed
     std::string path_;      // as given, for messages

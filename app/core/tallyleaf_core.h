@@ -271,6 +271,8 @@ public:
     // Set once the command line is done and the window goes on to wait for
     // input, unless SPLASH is on.
     bool m_bSplashArmed = false;
+    // The user was told in this count that the reader could not be started.
+    bool m_bReaderFaultTold = false;
 
 private:
     // List management helpers.

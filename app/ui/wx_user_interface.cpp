@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "app/ui/file_dialog_wildcard.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"
 #include "app/ui/tallyleaf_dlg.h"
@@ -58,8 +59,7 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
 
 bool WxUserInterface::ChooseFile(bool save, const std::string& title, const std::string& filter,
                                  const std::string& defaultExt, std::string& path) {
-    wxString wildcard = ToWx(filter);
-    wildcard.Replace("*.*", "*");
+    wxString wildcard = ToWx(FileDialogWildcard(filter));
     long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     wxFileName initial(ToWx(path));
     wxFileDialog dialog(Parent(), ToWx(title), initial.GetPath(), initial.GetFullName(), wildcard, style);

@@ -2,12 +2,14 @@
 // file system that is full.
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -136,6 +138,129 @@ TEST(WholeFile, ReplacesThroughALinkKeepingPermissions) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);  // no temporary left
         EXPECT_NE(platform::ReplaceFileContents(dir / "none/x.txt", "x", sync), 0);  // no such folder
     }
+}
+
+// Link chains followed one link at a time: a relative target is read against
+// its own link's folder, a target that is not there yet is made, and the
+// links themselves stay.
+TEST(WholeFile, FollowsChainsOfLinksToTheirEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;  // link, its text
+        const char* written;  // where the bytes must land; null: refused
+    };
+    const Case cases[] = {
+        {"to a file not made yet", {{"report.txt", "target.txt"}}, "target.txt"},
+        {"relative to the link's own folder", {{"report.txt", "inner/hop"}, {"inner/hop", "../target.txt"}},
+         "target.txt"},
+        {"absolute, through a folder link", {{"report.txt", "@/via/target.txt"}, {"via", "inner"}},
+         "inner/target.txt"},
+        {"a loop", {{"report.txt", "loop"}, {"loop", "report.txt"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "inner");
+        for (auto [link, text] : c.links) {
+            const std::string target = text[0] == '@' ? dir.Path() + (text + 1) : text;
+            ASSERT_EQ(symlink(target.c_str(), (dir / link).c_str()), 0);
+        }
+        const auto before = Names(dir.Path());
+        const int error = platform::ReplaceFileContents(dir / "report.txt", "report");
+        for (auto [link, text] : c.links) EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+        if (!c.written) {
+            EXPECT_EQ(error, ELOOP);
+            EXPECT_EQ(Names(dir.Path()), before);
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(TempDir::ReadFile(dir / c.written), "report");
+        for (const std::string& folder : {dir.Path(), dir / "inner"})
+            for (const std::string& name : Names(folder)) EXPECT_EQ(name.find(".txt."), std::string::npos) << name;
+    }
+}
+
+// The folder's path is longer than PATH_MAX, so only a path relative to a
+// working folder deep inside it names the report.
+TEST(WholeFile, FollowsALinkInAFolderDeeperThanPathMax)
+{
+    TempDir dir;
+    const int back = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(back, 0);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const std::string step(200, 'd');
+    int depth = 0;
+    for (std::size_t length = dir.Path().size(); length <= PATH_MAX + 200; length += step.size() + 1, ++depth) {
+        ASSERT_EQ(mkdir(step.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(step.c_str()), 0);
+    }
+    char cwd[PATH_MAX];
+    EXPECT_EQ(getcwd(cwd, sizeof cwd), nullptr);  // deeper than PATH_MAX indeed
+    ASSERT_EQ(mkdir("out", 0700), 0);
+    ASSERT_EQ(symlink("out/target.txt", "report.txt"), 0);
+    ASSERT_EQ(symlink("../report.txt", "out/again.txt"), 0);
+
+    EXPECT_EQ(platform::ReplaceFileContents("report.txt", "first"), 0);
+    EXPECT_EQ(TempDir::ReadFile("out/target.txt"), "first");
+    EXPECT_EQ(platform::ReplaceFileContents("out/again.txt", "second"), 0);
+    EXPECT_EQ(TempDir::ReadFile("out/target.txt"), "second");
+    EXPECT_TRUE(std::filesystem::is_symlink("report.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink("out/again.txt"));
+    EXPECT_EQ(Names("out"), (std::vector<std::string>{"again.txt", "target.txt"}));
+
+    // Taken down step by step: no path names the deep end from outside.
+    unlink("out/again.txt");
+    unlink("out/target.txt");
+    rmdir("out");
+    unlink("report.txt");
+    for (; depth > 0; --depth) {
+        ASSERT_EQ(chdir(".."), 0);
+        EXPECT_EQ(rmdir(step.c_str()), 0);
+    }
+    EXPECT_EQ(fchdir(back), 0);
+    close(back);
+}
+
+// /dev/stdout writes where standard output already goes, after what was
+// written there, whether that is a file or a pipe; the file is never
+// renamed over.
+TEST(WholeFile, StandardOutputByNameWritesToTheDescriptor)
+{
+    TempDir dir;
+    const std::string out = dir.Write("out.txt", "");
+    const int file = open(out.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "before\n", 7), 7);
+    struct stat was {};
+    ASSERT_EQ(stat(out.c_str(), &was), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(file, 1);
+    const int toFile = platform::ReplaceFileContents("/dev/stdout", "report\n");
+    dup2(pipeEnds[1], 1);
+    const int toPipe = platform::ReplaceFileContents("/dev/fd/1", "piped\n");
+    dup2(saved, 1);
+    close(saved);
+    close(pipeEnds[1]);
+
+    EXPECT_EQ(toFile, 0);
+    EXPECT_EQ(TempDir::ReadFile(out), "before\nreport\n");
+    struct stat is {};
+    ASSERT_EQ(stat(out.c_str(), &is), 0);
+    EXPECT_EQ(is.st_ino, was.st_ino);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(toPipe, 0);
+    char got[32] = {};
+    EXPECT_EQ(read(pipeEnds[0], got, sizeof got), 6);
+    EXPECT_STREQ(got, "piped\n");
+    close(pipeEnds[0]);
+    close(file);
+    // A descriptor that is not open is refused.
+    EXPECT_EQ(platform::ReplaceFileContents("/dev/fd/987", "x"), EBADF);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ void CTallyleafCore::OnCountFilesInList() {
     } running{m_bCountRunning = true};
     LongOperation op(*this);
     m_pProgressDlg = nullptr;
+    m_bReaderFaultTold = false;
 
     int answer = 0;
     if (HasCountedRows()) {

@@ -136,7 +136,11 @@ private:
         return true;
     }
 
+    // A Browse button puts every member back into its control afterwards:
+    // what the user ticked or typed is taken first so that it stays. A
+    // number box without an integer is told and the Browse goes no further.
     void BrowseReader(DialogControls& dlg) {
+        if (!TakeMembers(dlg)) return;
         // Starts among the installed programs; any file may be chosen.
         std::string path = "/usr/bin/";
         if (!m_ui.ChooseOpenFile("Open Acrobat Reader Program File", "All Files *.*|*.*", "", path)) return;
@@ -148,6 +152,7 @@ private:
     // A chosen folder is kept even when the dialog is then cancelled; the
     // controls show the members afterwards either way.
     void BrowseFolder(DialogControls& dlg, std::string& member) {
+        if (!TakeMembers(dlg)) return;
         std::string folder = member;
         if (ChooseFolder(m_ui, "Directory...", folder)) {
             if (HoldsLineBreak(folder))

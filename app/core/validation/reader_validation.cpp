@@ -128,5 +128,15 @@ int ReaderValidation::Validate(const std::string& readerPath, const std::string&
 
 int CTallyleafCore::ValidateWithReader(const std::string& path) {
     ReaderValidation validation(m_ui, OpenProcessGroupWindows, [this] { return ExitRequested(); });
-    return validation.Validate(m_optionsDlg.m_strAcrobatPath, path);
+    const std::string& reader = m_optionsDlg.m_strAcrobatPath;
+    int valid = validation.Validate(reader, path);
+    // The file still counts as valid; the user learns, once a run, that
+    // nothing was checked.
+    if (valid < 0 && !m_bReaderFaultTold) {
+        m_bReaderFaultTold = true;
+        m_ui.MessageBox("The PDF reader program \"" + reader +
+                            "\" could not be started, so the files of this count are not validated.",
+                        "Validate PDF files integrity", MB_OK | MB_ICONWARNING);
+    }
+    return valid;
 }

@@ -207,6 +207,27 @@ TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSetti
     EXPECT_NE(TempDir::ReadFile(dir / "setup.ini").find("THRESHOLDWORDS;5"), std::string::npos);
 }
 
+// As scripts/run-sample.sh runs it without a display: the text report goes
+// to standard output (here a file, which is written to, never replaced).
+// Validation with a reader that cannot start says so once and counts on.
+TEST_F(CommandLineProcessTest, TextReportOnStandardOutputAndAReaderThatCannotStart) {
+    MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}});
+    TempDir::WriteFile(dir / "setup.ini", "VALIDATE\r\nACROBATPATH;/no/such/reader\r\n");
+    RunResult run = RunProgram({TALLYLEAF_BINARY, "in/a.pdf", "in/b.pdf", "-p", "-T/dev/stdout"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    std::vector<std::string> lines = CrLfLines(run.output);
+    ASSERT_EQ(lines.size(), 5u) << run.output;  // header, two rows, an empty line, the total
+    EXPECT_EQ(lines[1].substr(0, 18), "2         in/a.pdf");
+    EXPECT_EQ(lines[2].substr(0, 18), "3         in/b.pdf");
+    EXPECT_EQ(lines[4].substr(0, 2), "5 ");
+    const std::string told = "The PDF reader program \"/no/such/reader\" could not be started";
+    const std::size_t at = run.errors.find(told);
+    EXPECT_NE(at, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(told, at + 1), std::string::npos) << "once a run";
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".stdout.", 0), std::string::npos) << entry.path();
+}
+
 TEST_F(CommandLineProcessTest, AFreshAccountRegistersTheServerOnItsFirstRunWithAndWithoutDisplay) {
     // The last file's name holds a quote, as the shell passes 'quo"te.pdf'.
     std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"quo\"te.pdf", 3}});

@@ -109,17 +109,31 @@ TEST_F(OptionsDialogTest, BrowseButtons) {
     ui.answers.push_back(ids::IDYES);  // create the missing folder
     ui.openAnswers = {"/usr/bin/evince", ""};
     Script([&](ScriptedDialog& d) {
+        // What the user typed and ticked before a Browse stays as left.
         d.Type(IDC_INVENTORY_PATH, "/unsaved");
+        d.Check(IDC_COUNT_WORDS, true);
+        d.Type(IDC_THRESHOLD_WORDS, "4");
         d.Click(IDC_BROWSE_WORDS_REPORTS);
         EXPECT_EQ(d.GetItemText(IDC_WORDS_REPORTS_PATH), folder / "words");
-        EXPECT_EQ(d.GetItemText(IDC_INVENTORY_PATH), "");  // unsaved edits give way to the members
+        EXPECT_EQ(d.GetItemText(IDC_INVENTORY_PATH), "/unsaved");
+        EXPECT_TRUE(d.IsChecked(IDC_COUNT_WORDS));
+        EXPECT_EQ(d.GetItemText(IDC_THRESHOLD_WORDS), "4");
+        d.Check(IDC_VALIDATE, true);
         d.Click(IDC_BROWSE_READER);
         EXPECT_EQ(d.GetItemText(IDC_ACROBAT_PATH), "/usr/bin/evince");
+        EXPECT_TRUE(d.IsChecked(IDC_VALIDATE));
         d.Click(IDC_BROWSE_READER);  // cancelled
         EXPECT_EQ(d.GetItemText(IDC_ACROBAT_PATH), "/usr/bin/evince");
+        // A number box without an integer is told first; no chooser opens.
+        d.Type(IDC_COUNT_N_PAGES, "x");
+        d.Click(IDC_BROWSE_INVENTORY);
+        EXPECT_EQ(d.GetItemText(IDC_INVENTORY_PATH), "/unsaved");
+        EXPECT_EQ(d.GetItemText(IDC_COUNT_N_PAGES), "x");
         d.Click(IDC_OPTIONS_CANCEL);
     });
     EXPECT_EQ(options.DoModal(ui), 0);
+    ASSERT_EQ(ui.messages.size(), 2u);  // the new folder's question, the integer
+    EXPECT_EQ(ui.messages[1].text, "Please enter an integer.");
     // What Browse chose stays in force after Cancel.
     EXPECT_EQ(options.m_strWordsReportsPath, folder / "words");
     EXPECT_EQ(options.m_strAcrobatPath, "/usr/bin/evince");
