@@ -284,6 +284,18 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
     }
 }
 
+// The same where no worker program can be started and the files are counted
+// in this process: a copy of these tests, run from a folder without one.
+TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncountedWithoutWorkers) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    ASSERT_TRUE(fs::exists(self.parent_path() / "tallyleaf-counter"));
+    fs::copy_file(self, dir / "tests");
+    fs::copy_file(self.parent_path() / "libhuewell.so", dir / "libhuewell.so");
+    EXPECT_EQ(RunProgram({dir / "tests", "--gtest_brief=1",
+                          "--gtest_filter=CountDriverTest.StopLeavesTheRowItCutShortUncounted"}),
+              0);
+}
+
 TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {
     core.m_optionsDlg.m_bCountWords = 1;
     core.m_optionsDlg.m_strWordsReportsPath = dir.Path();
