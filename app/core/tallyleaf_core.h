@@ -195,8 +195,11 @@ public:
     void CloseRunSummaries();
     void OpenFileReports(const std::string& path);
     void CloseFileReports();
+    // Drops the file's reports of a count that Stop cut short; earlier ones stay.
+    void DropFileReports();
     // Recounts the colour and gray pages of the file; stopByte is the run's.
-    void RunColourPass(const std::string& path, int result, bool& stopByte);
+    // False when Stop cut it short: then it wrote no report.
+    bool RunColourPass(const std::string& path, int result, bool& stopByte);
     void WriteWordsInventoryFile(const std::string& path);
 
     // The option words, list files, patterns and file names of the
@@ -294,12 +297,12 @@ private:
     void CountAhead(int row, bool recountAll);
     void CancelCountAhead();
     // Counts the job in a worker, pumping messages meanwhile; a Stop seen
-    // while waiting (when stoppable) recounts just the first page.
+    // while waiting (when stoppable) abandons it with kCountStopped.
     CountJobResult RunCountJobNow(const CountJob& job, bool stoppable);
     // Plays the word pass of the counted file into the count state and the
-    // side reports, page by page.
-    void PlayWordPass(const CountJob& job, const std::string& path);
-    void NoteNoTextPage(int page);
+    // side reports, page by page; false when Stop cut it short.
+    bool PlayWordPass(const CountJob& job, const std::string& path);
+    void NoteNoTextPage(int page, std::string& summaryLine);
 
     using Handler = void (CTallyleafCore::*)();
     static const std::map<int, Handler>& CommandTable();

@@ -1,6 +1,8 @@
 // The count over every used row of the list: each file counted, its row
 // written, the totals, the exit-code value and the scripts' values kept.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/core/command_words.h"
 #include "app/core/count/count_state.h"
@@ -12,6 +14,10 @@
 namespace {
 
 const char kNotCounted[] = "Not Counted, see Setup";
+
+// The columns a row gets before its colour pass.
+const int kCountedColumns[] = {COL_PAGES,         COL_WORDS, COL_CHARACTERS, COL_WORDS_ON_EVERY_PAGE,
+                               COL_NO_TEXT_PAGES, COL_STATUS, COL_WORDS_LIST};
 
 // The texts a row gets from its count.
 struct RowTexts {
@@ -120,8 +126,9 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
     if (options.m_bCountWords && !options.m_strWordsReportsPath.empty()) OpenFileReports(path);
     int result = CountFilePages(path);
     if (result == kCountStopped) {
-        // Stop during the raw scan: the run ends here, the row as it is.
-        CloseFileReports();
+        // Stop cut the file's count short: the run ends here, the row as it
+        // is, and nothing of the file is reported, added or published.
+        DropFileReports();
         return false;
     }
     int valid = 1;
@@ -150,6 +157,8 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
         CloseFileReports();
         return true;
     }
+    std::vector<std::string> before;
+    for (int column : kCountedColumns) before.push_back(m_fileList.GetItemText(row, column));
     m_fileList.SetItemText(row, COL_PAGES, t.pages);
     m_fileList.SetItemText(row, COL_WORDS, t.words);
     m_fileList.SetItemText(row, COL_CHARACTERS, t.characters);
@@ -159,7 +168,14 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
     m_fileList.SetItemText(row, COL_WORDS_LIST, t.wordsList);
 
     if (options.m_bCountColourPages) {
-        RunColourPass(path, result, stopByte);
+        if (!RunColourPass(path, result, stopByte)) {
+            // Cut short, as a count that Stop ended before its row was written.
+            row = m_fileList.FindRow(id);
+            for (size_t c = 0; row >= 0 && c < before.size(); ++c)
+                m_fileList.SetItemText(row, kCountedColumns[c], before[c]);
+            DropFileReports();
+            return false;
+        }
         t.colour = std::to_string(state.colorPages);
         t.gray = std::to_string(state.grayPages);
     }

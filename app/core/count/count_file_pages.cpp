@@ -86,13 +86,12 @@ CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppabl
         return !(stoppable && CountStopRequested());
     });
     if (done) return result;
-    // Stop while the file was counted: the run ends after this file, whose
-    // loops stop after their first page, so that page is all that is needed.
+    // Stop while the file was counted: the run ends with this file, which
+    // stays uncounted, so nothing ahead is needed any more.
     CancelCountAhead();
-    CountJob first = job;
-    first.wordPageLimit = 1;
-    first.colourPageLimit = 1;
-    return RunCountJobNow(first, false);
+    result = CountJobResult();
+    result.result = kCountStopped;
+    return result;
 }
 
 int CTallyleafCore::CountFilePages(const std::string& path) {
@@ -110,11 +109,13 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     }
 
     CountJob job = MakeCountJob(path);
-    m_countedFile = RunCountJobNow(job, true);
+    // Stop cuts the word and colour passes; a count of pages alone is not cut.
+    m_countedFile = RunCountJobNow(job, job.countWords || job.countColour);
+    if (m_countedFile.result == kCountStopped) return kCountStopped;
     m_countedColour = job.countColour;
     // A file whose time or memory ran out is a count that could not finish.
     int result = m_countedFile.ranOut ? kCountCorrupt : m_countedFile.result;
-    if (result > 0 && m_optionsDlg.m_bCountWords) PlayWordPass(job, path);
+    if (result > 0 && m_optionsDlg.m_bCountWords && !PlayWordPass(job, path)) return kCountStopped;
 
     if (result > 0) return result;
     // The file may have gone meanwhile.
@@ -122,14 +123,11 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     return result < 0 ? result : ScanPageMarkers(path);
 }
 
-void CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) {
+bool CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) {
     CountState& state = g_countState;
     SideReports& files = g_sideReports;
     const CountJobResult& counted = m_countedFile;
-    if (files.noTextSummary) {
-        std::fputs(path.c_str(), files.noTextSummary);
-        std::fflush(files.noTextSummary);
-    }
+    std::string summaryLine = path;
 
     // The pages Poppler can draw, or the first COUNTNPAGES of them.
     int limit = counted.drawablePages;
@@ -152,7 +150,7 @@ void CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) 
 
         int pageWords = state.words - wordsBefore;
         wordsBefore = state.words;
-        if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page);
+        if (!state.textSeen || pageWords <= m_optionsDlg.m_nThresholdWords) NoteNoTextPage(page, summaryLine);
 
         if (state.wordsList.empty())
             state.wordsList = std::to_string(pageWords);
@@ -164,28 +162,14 @@ void CTallyleafCore::PlayWordPass(const CountJob& job, const std::string& path) 
             std::fflush(files.wordsPerPageFile);
         }
     }
-    if (files.noTextSummary) std::fputs("\r\n", files.noTextSummary);
-
-    if (g_wordsInventory.enabled) {
-        const int playedPages = page - 1;
-        if (playedPages == 0) {
-            g_wordsInventory.Clear();
-        } else if (playedPages < recorded) {
-            // Stopped early: the inventory of just the pages played. The run
-            // ends after the next row, so nothing ahead is needed any more.
-            CancelCountAhead();
-            CountJob cut = job;
-            cut.wordPageLimit = playedPages;
-            cut.countColour = false;
-            CountJobResult shorter = RunCountJobNow(cut, false);
-            g_wordsInventory.Assign(shorter.ranOut ? std::vector<WordsInventory::Entry>() : shorter.inventory);
-        } else {
-            g_wordsInventory.Assign(counted.inventory);
-        }
-    }
+    // Stop before the last page: the file's words are not known.
+    if (page <= limit) return false;
+    if (files.noTextSummary) files.noTextSummaryLine = summaryLine + "\r\n";
+    if (g_wordsInventory.enabled) g_wordsInventory.Assign(counted.inventory);
+    return true;
 }
 
-void CTallyleafCore::NoteNoTextPage(int page) {
+void CTallyleafCore::NoteNoTextPage(int page, std::string& summaryLine) {
     CountState& state = g_countState;
     state.pageWithoutText = true;
     CountUp(state.noTextPages);
@@ -194,8 +178,5 @@ void CTallyleafCore::NoteNoTextPage(int page) {
         std::fprintf(files.noTextFile, std::ftell(files.noTextFile) == 0 ? "%d" : ",%d", page);
         std::fflush(files.noTextFile);
     }
-    if (files.noTextSummary) {
-        std::fprintf(files.noTextSummary, ",%d", page);
-        std::fflush(files.noTextSummary);
-    }
+    summaryLine += "," + std::to_string(page);
 }

@@ -51,6 +51,9 @@ struct SideReports {
     std::FILE* noTextSummary = nullptr;
     std::FILE* colorFile = nullptr;
     std::FILE* colorSummary = nullptr;
+    // The current file's line of the no-text summary, written there when the
+    // file's reports close, so that a count Stop cut short leaves none.
+    std::string noTextSummaryLine;
 };
 
 extern SideReports g_sideReports;

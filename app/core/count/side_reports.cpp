@@ -48,6 +48,12 @@ void CloseSideReport(UserInterface& ui, std::FILE*& file, platform::WholeFileWri
     if (writer.Commit() != 0) ReportOpenFailure(ui, writer.Path());
 }
 
+void DropSideReport(std::FILE*& file, platform::WholeFileWriter& writer) {
+    if (!file) return;
+    file = nullptr;
+    writer.Discard();
+}
+
 }  // namespace
 
 void CTallyleafCore::OpenRunSummaries() {
@@ -74,11 +80,20 @@ void CTallyleafCore::OpenFileReports(const std::string& path) {
 }
 
 void CTallyleafCore::CloseFileReports() {
+    SideReports& files = g_sideReports;
+    if (files.noTextSummary) std::fputs(files.noTextSummaryLine.c_str(), files.noTextSummary);
+    files.noTextSummaryLine.clear();
     CloseSideReport(m_ui, g_sideReports.wordsPerPageFile, g_wordsPerPage, true);
     CloseSideReport(m_ui, g_sideReports.noTextFile, g_noText, true);
 }
 
-void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& stopByte) {
+void CTallyleafCore::DropFileReports() {
+    g_sideReports.noTextSummaryLine.clear();
+    DropSideReport(g_sideReports.wordsPerPageFile, g_wordsPerPage);
+    DropSideReport(g_sideReports.noTextFile, g_noText);
+}
+
+bool CTallyleafCore::RunColourPass(const std::string& path, int result, bool& stopByte) {
     CountState& state = g_countState;
     SideReports& files = g_sideReports;
     const std::string& folder = m_optionsDlg.m_strColourReportPath;
@@ -104,7 +119,8 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
     const int pages = m_countedFile.ranOut ? 0 : std::min(result, static_cast<int>(answers.size()));
     // A Stop pressed earlier in this row still counts: start from the flag.
     stopByte = CountStopRequested();
-    for (int page = 1; page <= pages && !stopByte; ++page) {
+    int page = 1;
+    for (; page <= pages && !stopByte; ++page) {
         if (m_pProgressDlg) m_pProgressDlg->ShowPageStep(page, result, "color analysis");
         stopByte = CountStopRequested();
         PumpMessages();
@@ -116,10 +132,16 @@ void CTallyleafCore::RunColourPass(const std::string& path, int result, bool& st
                          colour == PageColour::Gray ? 1 : 0);
         PumpMessages();
     }
+    // Stop before the last page: the file's colour is not known.
+    if (page <= pages) {
+        DropSideReport(files.colorFile, g_color);
+        return false;
+    }
 
     if (files.colorSummary)
         std::fprintf(files.colorSummary, "%s,%d,%d\r\n", CsvField(path).c_str(), state.colorPages, state.grayPages);
     CloseSideReport(m_ui, files.colorFile, g_color, false);
+    return true;
 }
 
 void CTallyleafCore::WriteWordsInventoryFile(const std::string& path) {

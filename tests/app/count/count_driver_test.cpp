@@ -207,39 +207,93 @@ TEST_F(CountDriverTest, ScriptValuesArePublishedOnlyAboveTwoWords) {
     EXPECT_EQ(Published("TLFPAGECOUNT"), "-1");  // the last file's texts, as built
 }
 
-TEST_F(CountDriverTest, StopEndsTheRunAfterTheNextSampledRow) {
-    core.m_optionsDlg.m_bCountWords = 1;
-    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
-        AddRow(TextFile(name, std::vector<std::vector<std::string>>(5, {"two words"})));
-    ui.onPump = [&] {
-        if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/5 count words" &&
-            Cell(0, COL_STATUS) == "Processing")
-            ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+// Stop while a long file is counted, wherever its count is: the row is left
+// as a count that Stop ended (not "Done"), nothing of it reaches the totals,
+// the scripts' values, the exit value, the side reports or the CSV report,
+// and the row counted before it keeps its results.
+TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
+    TempRegistry registry;
+    SetCommandWords({"-p", "-q"});  // the values are published
+    COptionsDlg& o = core.m_optionsDlg;
+    o.m_bCountWords = 1;
+    const std::string reports = dir / "reports";
+    fs::create_directory(reports);
+    o.m_strWordsReportsPath = o.m_strInventoryPath = o.m_strColourReportPath = reports;
+    core.m_bExitWithWords = true;
+    // One worker gets the long file only when its row comes, so Stop on its
+    // first step finds the worker at it (the file takes it far longer).
+    core.m_nCountWorkers = 1;
+    AddRow(TextFile("a.pdf", {{"one two"}, {"three"}}));
+    AddRow(TextFile("long.pdf", std::vector<std::vector<std::string>>(3000, {"alpha beta gamma"})));
+    AddRow(TextFile("c.pdf", {{"x"}}));
+    // A report of an earlier count stays as it was.
+    TempDir::WriteFile(reports + "/long.pdf_words_per_page_report.txt", "earlier");
+
+    struct Case {
+        const char* what;
+        bool colour;
+        std::string stopAt;  // the processing window's step when Stop is pressed
+    } cases[] = {
+        {"while its worker counts it", false, "Page 1"},
+        {"in its word pass", false, "Page: 2/3000 count words"},
+        {"in its colour pass", true, "Page: 2/3000 color analysis"},
     };
-    core.OnCountFilesInList();
-    EXPECT_EQ(Cell(0, COL_WORDS_LIST), "2,2,2");
-    EXPECT_EQ(Cell(1, COL_WORDS_LIST), "2");  // sampled at its start, counted, its loop stops at once
-    EXPECT_EQ(Cell(1, COL_PAGES), "5");
-    EXPECT_EQ(Cell(2, COL_STATUS), "Ready.");
-    EXPECT_EQ(core.m_lTotalPages, 10);
-    EXPECT_EQ(DoneBoxes(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.m_bCountColourPages = c.colour;
+        ui.onPump = [&] {
+            if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == c.stopAt &&
+                ui.modeless[0]->texts[ids::IDC_PROCESSING_FILE] == Cell(1, COL_FILENAME))
+                ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+        };
+        ui.answers.push_back(IDYES);
+        core.OnCountFilesInList();
+
+        using V = std::vector<std::string>;
+        const std::string colour = c.colour ? "0" : kNotCounted, gray = c.colour ? "2" : kNotCounted;
+        EXPECT_EQ(Row(0), (V{"Done", "2", "3", "Yes", "0", "2,1", "11", colour, gray}));
+        EXPECT_EQ(Row(1), (V{"Processing", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(Cell(2, COL_STATUS), "Ready.");
+        EXPECT_EQ(core.m_lTotalPages, 2);
+        EXPECT_EQ(core.m_nTotalGrayPages, c.colour ? 2 : 0);
+        EXPECT_EQ(core.m_nExitValue, 3);
+        EXPECT_EQ(Published("TLFPAGECOUNT"), "2");
+        EXPECT_EQ(Published("TLFWORDCOUNT"), "3");
+
+        EXPECT_EQ(TempDir::ReadFile(reports + "/long.pdf_words_per_page_report.txt"), "earlier");
+        for (const char* name : {"long.pdf_notext_report.txt", "long.pdf_words_inventory.csv",
+                                 "long.pdf_color_report.csv"})
+            EXPECT_FALSE(fs::exists(reports + "/" + name)) << name;
+        EXPECT_TRUE(fs::exists(reports + "/a.pdf_words_inventory.csv"));
+        EXPECT_EQ(TempDir::ReadFile(reports + "/notext_report.txt"), core.List().GetItemText(0, COL_FILENAME) + "\r\n");
+        if (c.colour) {
+            EXPECT_EQ(TempDir::ReadFile(reports + "/color_report.csv"),
+                      "Filename,Color pages,Gray/BW pages\r\n" + core.List().GetItemText(0, COL_FILENAME) + ",0,2\r\n");
+        }
+
+        core.m_bCsvFromCommandLine = true;
+        ASSERT_TRUE(core.WriteCsvReport(dir / "report.csv"));
+        const std::string csv = TempDir::ReadFile(dir / "report.csv");
+        const size_t longLine = csv.find(dir / "long.pdf");
+        ASSERT_NE(longLine, std::string::npos);
+        const std::string line = csv.substr(longLine, csv.find("\r\n", longLine) - longLine);
+        EXPECT_NE(line.find(R"(,"","","","","","","","","Processing")"), std::string::npos) << line;
+        const std::string totals = R"("","","","","2","0",")" + std::string(c.colour ? "2" : "0") +
+                                   R"(","3","11","1","0","","")" + "\r\n";
+        EXPECT_EQ(csv.substr(csv.size() - totals.size()), totals) << csv;
+    }
 }
 
-TEST_F(CountDriverTest, StopLeavesTheInventoryOfThePagesCounted) {
-    core.m_optionsDlg.m_bCountWords = 1;
-    core.m_optionsDlg.m_strInventoryPath = dir.Path();
-    AddRow(TextFile("a.pdf", {{"one word"}, {"two word"}, {"three word"}, {"four word"}, {"five word"}}));
-    AddRow(TextFile("b.pdf", {{"six word"}, {"seven word"}}));
-    ui.onPump = [&] {
-        if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/5 count words" &&
-            Cell(0, COL_STATUS) == "Processing")
-            ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
-    };
-    core.OnCountFilesInList();
-    EXPECT_EQ(TempDir::ReadFile(dir / "a.pdf_words_inventory.csv"),
-              "\"one\",1\r\n\"three\",1\r\n\"two\",1\r\n\"word\",3\r\n\r\n\"Total Count\",6\r\n");
-    EXPECT_EQ(TempDir::ReadFile(dir / "b.pdf_words_inventory.csv"),
-              "\"six\",1\r\n\"word\",1\r\n\r\n\"Total Count\",2\r\n");
+// The same where no worker program can be started and the files are counted
+// in this process: a copy of these tests, run from a folder without one.
+TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncountedWithoutWorkers) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    ASSERT_TRUE(fs::exists(self.parent_path() / "tallyleaf-counter"));
+    fs::copy_file(self, dir / "tests");
+    fs::copy_file(self.parent_path() / "libhuewell.so", dir / "libhuewell.so");
+    EXPECT_EQ(RunProgram({dir / "tests", "--gtest_brief=1",
+                          "--gtest_filter=CountDriverTest.StopLeavesTheRowItCutShortUncounted"}),
+              0);
 }
 
 TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {

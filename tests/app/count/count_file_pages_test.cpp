@@ -127,20 +127,29 @@ TEST_F(CountTest, WordsListStopsGrowingPastAThousandCharacters) {
     EXPECT_EQ(g_countState.words, 400 * 12);
 }
 
-TEST_F(CountTest, StopDuringTheWordCountEndsAfterTheNextPage) {
+// Stop cuts the word pass short, unless it came while the last page was
+// counted anyway.
+TEST_F(CountTest, StopDuringTheWordCountLeavesTheFileUncounted) {
     core.m_optionsDlg.m_bCountWords = 1;
     std::string path = TextFile("ten.pdf", Pages(10, "two words"));
-    CProcessingDlg dialog(ui);
-    core.m_pProgressDlg = &dialog;
-    ui.onPump = [&] {
-        if (ui.modeless.at(0)->texts[ids::IDC_PROCESSING_STATUS] == "Page: 2/10 count words")
-            ui.modeless.at(0)->onCommand(ids::IDC_PROCESSING_STOP);
-    };
-    EXPECT_EQ(core.CountFilePages(path), 10);  // the page count is whole
-    EXPECT_EQ(g_countState.wordsList, "2,2,2");
-    EXPECT_TRUE(dialog.StopRequested());
-    EXPECT_TRUE(ui.modeless.at(0)->hidden);
-    core.m_pProgressDlg = nullptr;
+    struct Case {
+        std::string stopAt;
+        int result;
+    } cases[] = {{"Page: 2/10 count words", kCountStopped}, {"Page: 10/10 count words", 10}};
+    for (const Case& c : cases) {
+        const std::string& stopAt = c.stopAt;
+        SCOPED_TRACE(stopAt);
+        CProcessingDlg dialog(ui);
+        core.m_pProgressDlg = &dialog;
+        ui.onPump = [&] {
+            if (ui.modeless.back()->texts[ids::IDC_PROCESSING_STATUS] == stopAt)
+                ui.modeless.back()->onCommand(ids::IDC_PROCESSING_STOP);
+        };
+        EXPECT_EQ(core.CountFilePages(path), c.result);
+        EXPECT_TRUE(dialog.StopRequested());
+        EXPECT_TRUE(ui.modeless.back()->hidden);
+        core.m_pProgressDlg = nullptr;
+    }
 }
 
 TEST_F(CountTest, FileThatVanishesWhileCountedIsAReadError) {
