@@ -186,6 +186,10 @@ std::string ScriptGenerator::WithContinuations(const std::string& text) {
     for (const char* p : kAllPlaceholders)
         for (size_t at = text.find(p); at != std::string::npos; at = text.find(p, at + 1))
             for (size_t i = at + 1; i < at + std::char_traits<char>::length(p); ++i) allowed[i] = false;
+    // Nor between a backslash and the "$" it quotes: a "$" right before a
+    // value stays a dollar sign in run mode, and starts a parameter in text.
+    for (size_t i = 1; i < text.size(); ++i)
+        if (text[i - 1] == '\\' && text[i] == '$') allowed[i] = false;
     std::vector<size_t> places;
     for (int n = 1 + Pick(3); n > 0; --n) {
         const size_t at = static_cast<size_t>(Pick(static_cast<int>(text.size()) + 1));
