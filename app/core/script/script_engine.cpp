@@ -143,6 +143,9 @@ std::string ScriptExpander::FixedText(const std::string& text) {
     if (text.empty()) return "";
     std::string fixed;
     Write((m_mode == ScriptMode::Run ? ReplaceAll(text, "\r\n", "\n") : text) + LineEnd(), fixed);
+    // The end text can still show that the rows' values were put where the
+    // shell reads them otherwise.
+    if (m_lexer && m_lexer->Spoiled() && m_refusedRow.empty()) m_refusedRow = m_lastRow;
     return fixed;
 }
 
@@ -180,6 +183,7 @@ void ScriptExpander::ExpandRow(const ScriptRowValues& row, std::string& out) {
         if ((!m_bReverse && k <= passStart) || (m_bReverse && k >= passStart)) break;
     }
     if (m_lexer && m_lexer->Spoiled() && m_refusedRow.empty()) m_refusedRow = row.path;
+    m_lastRow = row.path;
 }
 
 void ScriptExpander::ExpandPass(const ScriptRowValues& row, long long intCount, long long intCountEnd,

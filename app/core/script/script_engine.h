@@ -40,8 +40,9 @@ public:
     const std::string& Variables() const { return m_variables; }
     // Run mode: the path of the first row with a value that the script puts
     // where the shell might not read it as it stands (it would end a quoted
-    // here-document early, or shells disagree on where a here-document
-    // starts); empty when there is none.
+    // here-document early, or the script holds a form that shells read
+    // differently or that is not followed exactly); empty when there is
+    // none.
     const std::string& RefusedRow() const { return m_refusedRow; }
 
     static std::string FileTitleNoExt(const std::string& title);
@@ -72,4 +73,5 @@ private:
     int m_rowNumber = 0;
     std::string m_variables;
     std::string m_refusedRow;
+    std::string m_lastRow;
 };

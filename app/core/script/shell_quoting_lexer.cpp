@@ -59,9 +59,9 @@ struct ShellQuotingLexer::Frame {
     HereDocument document;
 };
 
-ShellQuotingLexer::ShellQuotingLexer() : ShellQuotingLexer(std::make_shared<bool>(false)) {}
+ShellQuotingLexer::ShellQuotingLexer() : ShellQuotingLexer(std::make_shared<State>()) {}
 
-ShellQuotingLexer::ShellQuotingLexer(std::shared_ptr<bool> spoiled) : m_frames(1), m_spoiled(std::move(spoiled)) {}
+ShellQuotingLexer::ShellQuotingLexer(std::shared_ptr<State> state) : m_frames(1), m_state(std::move(state)) {}
 
 ShellQuotingLexer::~ShellQuotingLexer() = default;
 
@@ -81,35 +81,68 @@ void ShellQuotingLexer::Feed(const std::string& text) {
     for (char c : text) FeedChar(c);
 }
 
+// A backslash and a line end vanish before anything else reads them,
+// except where the shell reads characters as they stand.
 void ShellQuotingLexer::FeedChar(char c) {
-    // A backslash before a line end joins the lines, in an unquoted
-    // here-document too, before its delimiter is looked for.
-    const bool joinsLines = c == '\n' && (m_escaped || m_backquoteEscaped);
-    if (joinsLines && !m_line.empty()) m_line.pop_back();
-    // A here-document's lines are read as they stand before anything else
-    // looks at them.
-    if (c == '\n' && !joinsLines && EndsHereDocument()) {
-        m_line.clear();
-        m_lineHasValue = false;
+    if (m_heldBackslash) {
+        m_heldBackslash = false;
+        if (c == '\n') {
+            if (!m_line.empty()) m_lineJoined = true;
+            return;
+        }
+        ReadChar('\\');
+    }
+    if (c == '\\' && RemovesLineContinuation()) {
+        m_heldBackslash = true;
         return;
     }
-    if (m_backquote)
-        FeedBackquote(c);
-    else
-        Step(c);
+    ReadChar(c);
+}
+
+// Everywhere but in single quotes, comments, quoted here-document bodies
+// and the character a backslash quotes; a backquote's body loses them all
+// before it is read.
+bool ShellQuotingLexer::RemovesLineContinuation() const {
+    if (m_backquote) return true;
+    if (m_escaped) return false;
+    const Frame& f = m_frames.back();
+    if (f.kind == kCommand && f.redirect == kInWord) return !f.wordSingle && !f.wordEscaped;
+    return f.kind != kSingle && f.kind != kComment && !(f.kind == kHereBody && f.document.quoted);
+}
+
+void ShellQuotingLexer::FlushBackslash() {
+    if (!m_heldBackslash) return;
+    m_heldBackslash = false;
+    ReadChar('\\');
+}
+
+void ShellQuotingLexer::ReadChar(char c) {
+    // A here-document's lines are read as they stand before anything else
+    // looks at them.
+    const bool endsDocument = c == '\n' && EndsHereDocument();
+    if (!endsDocument) {
+        if (m_backquote)
+            FeedBackquote(c);
+        else
+            Step(c);
+    }
     if (c != '\n') {
         m_line += c;
-    } else if (!joinsLines) {
+    } else {
         m_line.clear();
         m_lineHasValue = false;
+        m_lineJoined = false;
     }
 }
 
 void ShellQuotingLexer::OpenBackquote() {
     const Frame& f = Top();
-    m_backquoteInDouble = f.kind == kDouble || (f.kind == kParam && f.paramInDouble);
+    // Where the shell reads as inside double quotes; "${x#...}" and
+    // "${x%...}" read their pattern as unquoted.
+    m_backquoteInDouble = f.kind == kDouble || f.kind == kArith || (f.kind == kHereBody && !f.document.quoted) ||
+                          (f.kind == kParam && f.paramInDouble && !f.singleQuotesWork);
     m_backquoteEscaped = false;
-    m_backquote.reset(new ShellQuotingLexer(m_spoiled));
+    m_backquote.reset(new ShellQuotingLexer(m_state));
 }
 
 // Inside backquotes a backslash first quotes only $, `, \ (and " inside
@@ -277,7 +310,7 @@ void ShellQuotingLexer::StepCommand(char c) {
         // before a line end, as in "cat <<E $(" and a new line: no value
         // can be put in such a script safely.
         for (const HereDocument& d : m_pending)
-            if (d.commandId != f.id) *m_spoiled = true;
+            if (d.commandId != f.id) m_state->unfollowed = true;
         if (!m_pending.empty()) StartNextHereDocument();
         return;
     case ' ':
@@ -376,6 +409,9 @@ bool ShellQuotingLexer::StepDelimiterWord(char c) {
         return true;
     }
     if (!f.wordDouble && EndsWord(c)) {
+        // Shells differ on delimiters that hold quotes, backslashes, "$",
+        // backquotes or line ends, and on an empty one.
+        if (delimiter.empty() || delimiter.find_first_of("\n\\$`'\"") != std::string::npos) m_state->unfollowed = true;
         m_pending.push_back(f.reading);
         f.redirect = kNoRedirect;
         return false;
@@ -429,8 +465,18 @@ int ShellQuotingLexer::DelimiterFrame(const std::string& line) const {
 bool ShellQuotingLexer::EndsHereDocument() {
     const int frame = DelimiterFrame(m_line);
     if (frame < 0) return false;
+    // Joined to the line before, it is a delimiter to other shells, not to
+    // dash.
+    if (m_lineJoined) {
+        m_state->unfollowed = true;
+        return false;
+    }
     // A value that completes the delimiter line ends the body early.
-    if (m_lineHasValue) *m_spoiled = true;
+    if (m_lineHasValue) m_state->spoiled = true;
+    // A $(...), backquote or ${...} opened in the body is still open: dash
+    // reads the line inside it, other shells end the body.
+    if (static_cast<size_t>(frame) + 1 != m_frames.size() || m_backquote)
+        m_state->unfollowed = true;
     m_frames.resize(static_cast<size_t>(frame));
     m_backquote.reset();
     m_escaped = false;
@@ -440,11 +486,14 @@ bool ShellQuotingLexer::EndsHereDocument() {
 }
 
 std::string ShellQuotingLexer::Value(const std::string& variable, const std::string& value) {
+    m_state->valueWritten = true;
     bool literal = false;
     return Write(variable, value, literal);
 }
 
 std::string ShellQuotingLexer::Write(const std::string& variable, const std::string& value, bool& literal) {
+    // Not followed by a line end: the backslash quotes what comes next.
+    FlushBackslash();
     if (!m_backquote) {
         std::string text = Reference(variable, value, literal);
         TrackWritten(text, literal);
@@ -471,6 +520,8 @@ std::string ShellQuotingLexer::Reference(const std::string& variable, const std:
         Push(kCommand);
         Top().substitution = true;
     }
+    // A "$" right before the value stays a dollar sign.
+    const bool afterDollar = m_dollar == 1;
     m_dollar = 0;
     const bool escaped = m_escaped;
     m_escaped = false;
@@ -482,31 +533,42 @@ std::string ShellQuotingLexer::Reference(const std::string& variable, const std:
         if (f.redirect == kLess) f.redirect = kNoRedirect;
         // The shell would take the delimiter as written, and the body's end
         // would then be the value's to choose.
-        if (f.redirect != kNoRedirect) *m_spoiled = true;
+        if (f.redirect != kNoRedirect) m_state->spoiled = true;
         f.inWord = true;
         f.plainWord = false;
         f.wordStart = false;
         // A backslash before the value becomes a line continuation.
         return escaped ? "\n" + quoted : quoted;
     case kParam:
+        // The value as a parameter's name is no value.
+        if (!f.operatorSeen) m_state->unfollowed = true;
+        // In "${x:-\...}" the backslash stays; elsewhere it quotes.
+        if (escaped && f.paramInDouble && !f.singleQuotesWork) return "\\" + quoted;
         return escaped ? "\n" + quoted : quoted;
     case kComment:
         return ref;
     case kSingle:
         return "'" + quoted + "'";
     case kArith: {
+        // "$12" or "\12" would not be the number.
+        if (escaped || afterDollar) m_state->unfollowed = true;
         const long long number = ReadLeadingNumber(value);
         return number < 0 ? "(" + std::to_string(number) + ")" : std::to_string(number);
     }
     case kHereBody:
         if (f.document.quoted) {
+            // Were the body misjudged as quoted, these would be expanded.
+            if (value.find_first_of("$`\\") != std::string::npos) m_state->spoiled = true;
             literal = true;
             return value;
         }
+        // Nothing keeps a "$" apart from a reference in such a body.
+        if (afterDollar) m_state->unfollowed = true;
         break;
     }
     // "..." and an unquoted here-document's body: a backslash before the
     // value stays a backslash.
+    if (afterDollar) return "\"\"" + ref;
     return escaped ? "\\" + ref : ref;
 }
 
@@ -524,11 +586,11 @@ void ShellQuotingLexer::TrackWritten(const std::string& text, bool literal) {
     for (const Frame& f : m_frames) stripsTabs = stripsTabs || (f.kind == kHereBody && f.document.stripTabs);
     for (char c : text) {
         if (c == '\n') {
-            if (DelimiterFrame(m_line) >= 0) *m_spoiled = true;
+            if (DelimiterFrame(m_line) >= 0) m_state->spoiled = true;
             m_line.clear();
             continue;
         }
-        if (c == '\t' && stripsTabs && m_line.find_first_not_of('\t') == std::string::npos) *m_spoiled = true;
+        if (c == '\t' && stripsTabs && m_line.find_first_not_of('\t') == std::string::npos) m_state->spoiled = true;
         m_line += c;
     }
     m_lineHasValue = true;
