@@ -1,5 +1,9 @@
 #include "platform/environment_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -71,6 +75,24 @@ void Collect(RegistryTree& tree, Hive hive, const char* keyPath, std::vector<Var
     }
 }
 
+// Whether the file is a regular file that holds the text already; opened
+// for writing, so that one that may not be written is still refused.
+bool Holds(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == text.size();
+    if (same) {
+        std::string held(text.size() + 1, '\0');
+        same = read(fd, &held[0], held.size()) == static_cast<ssize_t>(text.size()) &&
+               held.compare(0, text.size(), text) == 0;
+    }
+    close(fd);
+    return same;
+}
+
 }  // namespace
 
 std::string EnvironmentFilePath()
@@ -90,7 +112,14 @@ bool BroadcastEnvironmentChange()
         std::string text = "# Environment values published by Tallyleaf for scripts.\n";
         for (const Variable& variable : variables)
             text += "export " + variable.first + "=" + variable.second + "\n";
-        error = platform::ReplaceFileContents(EnvironmentFilePath(), text, RegistryTransaction::CurrentSync());
+        // The values are published after every counted file and seldom all
+        // change: a file that shows them already is left as it is, unless
+        // it is to be flushed now.
+        const std::string path = EnvironmentFilePath();
+        const platform::Durability sync = RegistryTransaction::CurrentSync();
+        if (sync == platform::Durability::Unsynced && Holds(path, text))
+            return ERROR_SUCCESS;
+        error = platform::ReplaceFileContents(path, text, sync);
         return ERROR_SUCCESS;
     });
     return status == ERROR_SUCCESS && error == 0;

@@ -19,15 +19,26 @@ namespace win32::registry_detail {
 
 namespace {
 
-// Holds an exclusive lock on the registry's lock file while it lives. When
-// the lock file cannot be had (a folder that cannot be written) it holds
-// nothing: no change can be written there either.
+void MakeFolders(const std::string& filePath)
+{
+    for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1))
+        mkdir(filePath.substr(0, slash).c_str(), 0755);
+}
+
+// Holds an exclusive lock on the registry's lock file while it lives, its
+// folder made first when missing. When the lock file cannot be had (a
+// folder that cannot be written) it holds nothing: no change can be written
+// there either.
 class RegistryFileLock {
 public:
     explicit RegistryFileLock(const std::string& registryPath)
     {
         const std::string lockPath = registryPath + ".lock";
         fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno == ENOENT) {
+            MakeFolders(registryPath);
+            fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        }
         if (fd_ < 0)
             fd_ = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ >= 0)
@@ -45,16 +56,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-void MakeFolders(const std::string& filePath)
-{
-    struct stat folder {};
-    const std::size_t last = filePath.rfind('/');
-    if (last == std::string::npos || last == 0 || stat(filePath.substr(0, last).c_str(), &folder) == 0)
-        return;  // there already: no need to try every level
-    for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1))
-        mkdir(filePath.substr(0, slash).c_str(), 0755);
-}
 
 // The owner's "chmod a-w" counts even for a process that could write anyway.
 bool IsReadOnly(const std::string& path)
@@ -82,7 +83,7 @@ LSTATUS LoadFrom(const std::string& path, RegistryTree& tree, RegistryTextError*
 
 struct HeldRegistry;
 HeldRegistry* ThisThreadsHold();
-LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree);
+LSTATUS ReadHeld(HeldRegistry& held, const RegistryRead& read);
 LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change);
 
 }  // namespace
@@ -92,11 +93,13 @@ LSTATUS ErrorFromErrno(int error)
     return Win32ErrorFromErrno(error, ERROR_REGISTRY_IO_FAILED);
 }
 
-LSTATUS LoadRegistry(RegistryTree& tree)
+LSTATUS ReadRegistry(const RegistryRead& read)
 {
     if (HeldRegistry* held = ThisThreadsHold())
-        return LoadHeld(*held, tree);
-    return LoadFrom(RegistryFilePath(), tree);
+        return ReadHeld(*held, read);
+    RegistryTree tree;
+    LSTATUS status = LoadFrom(RegistryFilePath(), tree);
+    return status == ERROR_SUCCESS ? read(tree) : status;
 }
 
 }  // namespace win32::registry_detail
@@ -123,7 +126,6 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
     if (HeldRegistry* held = ThisThreadsHold())
         return ChangeHeld(*held, change);
     const std::string path = RegistryFilePath();
-    MakeFolders(path);
     RegistryFileLock lock(path);
     RegistryTree tree;
     LSTATUS status = LoadFrom(path, tree);
@@ -152,6 +154,7 @@ struct HeldRegistry {
     RegistryTree tree;
     LSTATUS status = ERROR_SUCCESS;  // of the reading; every call answers it
     bool readOnly = false;
+    bool readOnlyKnown = false;  // asked at the first change
     bool changed = false;
 };
 
@@ -162,56 +165,30 @@ HeldRegistry* ThisThreadsHold()
     return t_held.get();
 }
 
-// Every member is copied: a member added to the node must be added here.
-static_assert(sizeof(RegistryKeyNode) == sizeof(std::string) + sizeof(std::vector<RegistryValue>) +
-                                             sizeof(std::vector<std::unique_ptr<RegistryKeyNode>>) +
-                                             sizeof(std::vector<KeptLine>),
-              "CopyKey copies every member of RegistryKeyNode");
-static_assert(sizeof(RegistryTree) == 2 * sizeof(RegistryKeyNode) + 2 * sizeof(std::vector<std::string>),
-              "CopyTree copies every member of RegistryTree");
-
-void CopyKey(const RegistryKeyNode& from, RegistryKeyNode& to)
+LSTATUS ReadHeld(HeldRegistry& held, const RegistryRead& read)
 {
-    to.name = from.name;
-    to.values = from.values;
-    to.kept = from.kept;
-    to.subkeys.clear();
-    to.subkeys.reserve(from.subkeys.size());
-    for (const auto& subkey : from.subkeys) {
-        to.subkeys.push_back(std::make_unique<RegistryKeyNode>());
-        CopyKey(*subkey, *to.subkeys.back());
-    }
+    return held.status == ERROR_SUCCESS ? read(held.tree) : held.status;
 }
 
-void CopyTree(const RegistryTree& from, RegistryTree& to)
-{
-    CopyKey(from.localMachine, to.localMachine);
-    CopyKey(from.currentUser, to.currentUser);
-    to.preamble = from.preamble;
-    to.foreignSections = from.foreignSections;
-}
-
-LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree)
-{
-    if (held.status == ERROR_SUCCESS)
-        CopyTree(held.tree, tree);
-    return held.status;
-}
-
-// As ChangeRegistry, on a copy, so that a change that fails leaves nothing.
+// As ChangeRegistry, on the held reading itself: a change that fails leaves
+// it as it was, and one refused on a read-only file puts the reading back.
 LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change)
 {
     if (held.status != ERROR_SUCCESS)
         return held.status;
-    RegistryTree tree;
-    CopyTree(held.tree, tree);
     bool changed = false;
-    LSTATUS status = change(tree, changed);
+    LSTATUS status = change(held.tree, changed);
     if (status != ERROR_SUCCESS || !changed)
         return status;
-    if (held.readOnly)
+    if (!held.readOnlyKnown) {
+        held.readOnly = IsReadOnly(held.path);
+        held.readOnlyKnown = true;
+    }
+    if (held.readOnly) {
+        // No change was taken before this one: the file is still the reading.
+        held.status = LoadFrom(held.path, held.tree);
         return ERROR_ACCESS_DENIED;
-    held.tree = std::move(tree);
+    }
     held.changed = true;
     return ERROR_SUCCESS;
 }
@@ -223,10 +200,8 @@ bool HoldRegistry(platform::Durability sync)
     if (t_held)
         return false;
     auto held = std::make_unique<HeldRegistry>(sync);
-    MakeFolders(held->path);
     held->lock = std::make_unique<RegistryFileLock>(held->path);
     held->status = LoadFrom(held->path, held->tree);
-    held->readOnly = IsReadOnly(held->path);
     t_held = std::move(held);
     return true;
 }

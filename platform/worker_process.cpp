@@ -115,6 +115,8 @@ bool WorkerProcess::ReadAvailable() {
         if (got > 0) {
             m_incoming.append(buffer, static_cast<size_t>(got));
             if (m_incoming.size() > kMaxMessage + 4) return false;
+            // A short read took all there was: no second call to learn that.
+            if (static_cast<size_t>(got) < sizeof buffer) return true;
             continue;
         }
         if (got < 0 && errno == EINTR) continue;

@@ -100,7 +100,9 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     m_countedFile = CountJobResult();
     m_countedPath = path;
     m_countedColour = false;
-    if (path.empty() || !CanOpen(path)) return kCountReadError;
+    // A file that cannot be opened fails its count and is found out below;
+    // it is not opened here first for every file that can.
+    if (path.empty()) return kCountReadError;
     if (m_pProgressDlg) {
         m_pProgressDlg->m_strFileText = path;
         m_pProgressDlg->m_strStatusText = "Page 1";

@@ -107,35 +107,45 @@ void CountWorkers::RanOut(Slot& slot) {
 
 void CountWorkers::Service() {
     std::vector<pollfd> fds;
+    std::vector<Slot*> polled;
     for (auto& slot : m_slots)
-        if (slot->ticket != 0 && slot->process.Running()) fds.push_back({slot->process.Descriptor(), POLLIN, 0});
+        if (slot->ticket != 0 && slot->process.Running()) {
+            fds.push_back({slot->process.Descriptor(), POLLIN, 0});
+            polled.push_back(slot.get());
+        }
     if (fds.empty()) return;
     ::poll(fds.data(), fds.size(), kServiceMilliseconds);
 
+    // Memory and silence are looked at about as often as the caller's
+    // checks run, not for every answer that comes in.
     const auto now = std::chrono::steady_clock::now();
-    for (auto& s : m_slots) {
-        Slot& slot = *s;
-        if (slot.ticket == 0 || !slot.process.Running()) continue;
-        bool open = slot.process.ReadAvailable();
-        std::string message;
-        while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
-            slot.lastSign = now;
-            if (message.empty() || message[0] != 'r') continue;  // a sign of life
-            CountJobResult result;
-            if (DecodeCountJobResult(message.substr(1), result))
-                Finish(slot, result);
-            else
+    const bool watch = now - m_lastWatch >= std::chrono::milliseconds(kServiceMilliseconds);
+    if (watch) m_lastWatch = now;
+    for (size_t i = 0; i < polled.size(); ++i) {
+        Slot& slot = *polled[i];
+        if (fds[i].revents != 0) {
+            bool open = slot.process.ReadAvailable();
+            std::string message;
+            while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
+                slot.lastSign = now;
+                if (message.empty() || message[0] != 'r') continue;  // a sign of life
+                CountJobResult result;
+                if (DecodeCountJobResult(message.substr(1), result))
+                    Finish(slot, result);
+                else
+                    RanOut(slot);
+            }
+            if (slot.ticket == 0) continue;
+            if (!open) {
+                // The worker died (its CPU or memory limit, or a crash): its
+                // file could not be counted; the next job gets a new worker.
                 RanOut(slot);
+                continue;
+            }
         }
-        if (slot.ticket == 0) continue;
-        if (!open) {
-            // The worker died (its CPU or memory limit, or a crash): its
-            // file could not be counted; the next job gets a new worker.
+        if (watch && (slot.process.ResidentBytes() > slot.job.bounds.memoryBytes ||
+                      now - slot.lastSign > SilenceLimit(slot.job.bounds)))
             RanOut(slot);
-        } else if (slot.process.ResidentBytes() > slot.job.bounds.memoryBytes ||
-                   now - slot.lastSign > SilenceLimit(slot.job.bounds)) {
-            RanOut(slot);
-        }
     }
     StartQueued();
 }

@@ -55,6 +55,7 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::deque<Queued> m_queue;
     std::map<long, CountJobResult> m_done;
+    std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
 };
 
 // One worker per core (at most 8).
