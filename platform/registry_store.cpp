@@ -145,6 +145,36 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
 
 namespace {
 
+// Which file a path names and how it was last changed: the file is only
+// ever replaced whole (a new one) or edited, and either shows here.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+};
+
+bool Identify(const std::string& path, FileIdentity& identity)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    return true;
+}
+
+bool operator==(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed;
+}
+
 struct HeldRegistry {
     explicit HeldRegistry(platform::Durability fileSync) : path(RegistryFilePath()), sync(fileSync) {}
 
@@ -156,9 +186,22 @@ struct HeldRegistry {
     bool readOnly = false;
     bool readOnlyKnown = false;  // asked at the first change
     bool changed = false;
+    bool identified = false;  // the file read is `identity`
+    FileIdentity identity;
 };
 
 thread_local std::unique_ptr<HeldRegistry> t_held;
+
+// The reading a transaction ended with, of the file as it then was. The
+// next transaction on the same file, unchanged, takes it instead of reading
+// and parsing the file again: a count publishes after every file.
+struct LastReading {
+    std::string path;
+    FileIdentity identity;
+    RegistryTree tree;
+};
+
+thread_local std::unique_ptr<LastReading> t_lastReading;
 
 HeldRegistry* ThisThreadsHold()
 {
@@ -201,7 +244,14 @@ bool HoldRegistry(platform::Durability sync)
         return false;
     auto held = std::make_unique<HeldRegistry>(sync);
     held->lock = std::make_unique<RegistryFileLock>(held->path);
-    held->status = LoadFrom(held->path, held->tree);
+    // Identified before it is read: a file replaced in between is read anew
+    // next time.
+    held->identified = Identify(held->path, held->identity);
+    std::unique_ptr<LastReading> last = std::move(t_lastReading);
+    if (held->identified && last && last->path == held->path && last->identity == held->identity)
+        held->tree = std::move(last->tree);
+    else
+        held->status = LoadFrom(held->path, held->tree);
     t_held = std::move(held);
     return true;
 }
@@ -209,10 +259,17 @@ bool HoldRegistry(platform::Durability sync)
 LSTATUS ReleaseRegistry()
 {
     std::unique_ptr<HeldRegistry> held = std::move(t_held);
-    if (!held || !held->changed)
+    if (!held)
         return ERROR_SUCCESS;
-    int error = platform::ReplaceFileContents(held->path, FormatRegistryText(held->tree), held->sync);
-    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+    LSTATUS status = ERROR_SUCCESS;
+    if (held->changed) {
+        int error = platform::ReplaceFileContents(held->path, FormatRegistryText(held->tree), held->sync);
+        status = error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+        held->identified = status == ERROR_SUCCESS && Identify(held->path, held->identity);
+    }
+    if (held->status == ERROR_SUCCESS && held->identified)
+        t_lastReading.reset(new LastReading{std::move(held->path), held->identity, std::move(held->tree)});
+    return status;
 }
 
 platform::Durability HeldRegistrySync()
