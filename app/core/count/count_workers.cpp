@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kWorkerProgram[] = "tallyleaf-counter";
 constexpr int kServiceMilliseconds = 20;
+constexpr size_t kJobsSentAhead = 3;  // behind a worker's running job
 
 void NoStep(const CountBounds&) {}
 
@@ -93,16 +94,51 @@ void CountWorkers::StartQueued() {
             Finish(slot, RunCountJobHere(slot.job));
         }
     }
+    // Each busy worker gets its next jobs now, so that it goes on without
+    // sleeping until the program has taken its answers: waking a worker
+    // costs the program more than counting a small file costs the worker.
+    if (m_slots.size() < 2) return;
+    for (auto& s : m_slots) {
+        Slot& slot = *s;
+        if (slot.ticket == 0 || !slot.process.Running()) continue;
+        while (!m_queue.empty() && slot.next.size() < kJobsSentAhead) {
+            if (!slot.process.Send(EncodeCountJob(m_queue.front().job))) break;  // its end is found by Service
+            slot.next.push_back(std::move(m_queue.front()));
+            m_queue.pop_front();
+        }
+    }
 }
 
 void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
     m_done[slot.ticket] = result;
     slot.ticket = 0;
+    if (slot.next.empty()) return;
+    // The worker goes on with the job sent behind this one.
+    slot.ticket = slot.next.front().ticket;
+    slot.job = std::move(slot.next.front().job);
+    slot.next.pop_front();
+    slot.lastSign = std::chrono::steady_clock::now();
+}
+
+void CountWorkers::Requeue(Slot& slot, long except) {
+    slot.process.Kill();
+    std::vector<Queued> held;
+    if (slot.ticket != 0 && slot.ticket != except) held.push_back({slot.ticket, std::move(slot.job)});
+    for (Queued& q : slot.next)
+        if (q.ticket != except) held.push_back(std::move(q));
+    for (auto q = held.rbegin(); q != held.rend(); ++q) m_queue.push_front(std::move(*q));
+    slot.ticket = 0;
+    slot.next.clear();
+}
+
+bool CountWorkers::HoldsNext(const Slot& slot, long ticket) {
+    return std::any_of(slot.next.begin(), slot.next.end(), [&](const Queued& q) { return q.ticket == ticket; });
 }
 
 void CountWorkers::RanOut(Slot& slot) {
-    slot.process.Kill();
-    Finish(slot, RanOutResult());
+    const long ticket = slot.ticket;
+    Requeue(slot, ticket);
+    m_done[ticket] = RanOutResult();
 }
 
 void CountWorkers::Service() {
@@ -158,7 +194,8 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             m_done.erase(done);
             return true;
         }
-        bool running = std::any_of(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s->ticket == ticket; });
+        bool running = std::any_of(m_slots.begin(), m_slots.end(),
+                                   [&](const auto& s) { return s->ticket == ticket || HoldsNext(*s, ticket); });
         bool queued = std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
         if (!running && !queued) return false;
         Service();
@@ -173,10 +210,7 @@ void CountWorkers::Cancel(long ticket) {
     m_done.erase(ticket);
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; }),
                   m_queue.end());
-    for (auto& slot : m_slots) {
-        if (slot->ticket != ticket) continue;
-        slot->process.Kill();
-        slot->ticket = 0;
-    }
+    for (auto& slot : m_slots)
+        if (slot->ticket == ticket || HoldsNext(*slot, ticket)) Requeue(*slot, ticket);
     StartQueued();
 }

@@ -43,6 +43,9 @@ private:
         long ticket = 0;  // 0: free
         CountJob job;
         std::chrono::steady_clock::time_point lastSign;
+        // Sent behind the running job, so that the worker goes on without
+        // waiting for the program (several workers only).
+        std::deque<Queued> next;
     };
     // Gives queued jobs to free workers.
     void StartQueued();
@@ -50,6 +53,9 @@ private:
     void Service();
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
+    // Ends the slot's worker; what it held, but for `except`, is queued again.
+    void Requeue(Slot& slot, long except);
+    static bool HoldsNext(const Slot& slot, long ticket);
     bool StartWorker(Slot& slot);
 
     std::vector<std::unique_ptr<Slot>> m_slots;
