@@ -120,24 +120,33 @@ void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
     slot.lastSign = std::chrono::steady_clock::now();
 }
 
-void CountWorkers::Requeue(Slot& slot, long except) {
+namespace {
+
+bool Among(long ticket, const std::vector<long>& tickets) {
+    return std::find(tickets.begin(), tickets.end(), ticket) != tickets.end();
+}
+
+}  // namespace
+
+void CountWorkers::Requeue(Slot& slot, const std::vector<long>& except) {
     slot.process.Kill();
     std::vector<Queued> held;
-    if (slot.ticket != 0 && slot.ticket != except) held.push_back({slot.ticket, std::move(slot.job)});
+    if (slot.ticket != 0 && !Among(slot.ticket, except)) held.push_back({slot.ticket, std::move(slot.job)});
     for (Queued& q : slot.next)
-        if (q.ticket != except) held.push_back(std::move(q));
+        if (!Among(q.ticket, except)) held.push_back(std::move(q));
     for (auto q = held.rbegin(); q != held.rend(); ++q) m_queue.push_front(std::move(*q));
     slot.ticket = 0;
     slot.next.clear();
 }
 
-bool CountWorkers::HoldsNext(const Slot& slot, long ticket) {
-    return std::any_of(slot.next.begin(), slot.next.end(), [&](const Queued& q) { return q.ticket == ticket; });
+bool CountWorkers::Holds(const Slot& slot, const std::vector<long>& tickets) {
+    if (slot.ticket != 0 && Among(slot.ticket, tickets)) return true;
+    return std::any_of(slot.next.begin(), slot.next.end(), [&](const Queued& q) { return Among(q.ticket, tickets); });
 }
 
 void CountWorkers::RanOut(Slot& slot) {
     const long ticket = slot.ticket;
-    Requeue(slot, ticket);
+    Requeue(slot, {ticket});
     m_done[ticket] = RanOutResult();
 }
 
@@ -195,7 +204,7 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             return true;
         }
         bool running = std::any_of(m_slots.begin(), m_slots.end(),
-                                   [&](const auto& s) { return s->ticket == ticket || HoldsNext(*s, ticket); });
+                                   [&](const auto& s) { return Holds(*s, {ticket}); });
         bool queued = std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
         if (!running && !queued) return false;
         Service();
@@ -206,11 +215,11 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
     }
 }
 
-void CountWorkers::Cancel(long ticket) {
-    m_done.erase(ticket);
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; }),
+void CountWorkers::Cancel(const std::vector<long>& tickets) {
+    for (long ticket : tickets) m_done.erase(ticket);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return Among(q.ticket, tickets); }),
                   m_queue.end());
     for (auto& slot : m_slots)
-        if (slot->ticket == ticket || HoldsNext(*slot, ticket)) Requeue(*slot, ticket);
+        if (Holds(*slot, tickets)) Requeue(*slot, tickets);
     StartQueued();
 }

@@ -30,8 +30,9 @@ public:
     // (about every 20 ms); when it returns false the job is abandoned and
     // Wait returns false, as it does for a ticket that is not known.
     bool Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting);
-    // Abandons a job (a worker running it is ended).
-    void Cancel(long ticket);
+    // Abandons jobs (a worker running or holding one is ended).
+    void Cancel(long ticket) { Cancel(std::vector<long>{ticket}); }
+    void Cancel(const std::vector<long>& tickets);
 
 private:
     struct Queued {
@@ -53,9 +54,10 @@ private:
     void Service();
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
-    // Ends the slot's worker; what it held, but for `except`, is queued again.
-    void Requeue(Slot& slot, long except);
-    static bool HoldsNext(const Slot& slot, long ticket);
+    // Ends the slot's worker; what it held, but for the tickets given, is
+    // queued again.
+    void Requeue(Slot& slot, const std::vector<long>& except);
+    static bool Holds(const Slot& slot, const std::vector<long>& tickets);
     bool StartWorker(Slot& slot);
 
     std::vector<std::unique_ptr<Slot>> m_slots;
