@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
@@ -93,6 +94,25 @@ bool Holds(const std::string& path, const std::string& text)
     return same;
 }
 
+// The text this thread last found in the file or put there, and the file
+// then: while the file is unchanged, it need not be read to know it.
+struct ShownText {
+    std::string path;
+    std::string text;
+    platform::FileIdentity identity;
+};
+
+thread_local ShownText t_shown;
+
+void RememberShown(const std::string& path, const std::string& text)
+{
+    t_shown.path.clear();
+    if (platform::IdentifyFile(path, t_shown.identity)) {
+        t_shown.path = path;
+        t_shown.text = text;
+    }
+}
+
 }  // namespace
 
 std::string EnvironmentFilePath()
@@ -117,9 +137,21 @@ bool BroadcastEnvironmentChange()
         // it is to be flushed now.
         const std::string path = EnvironmentFilePath();
         const platform::Durability sync = RegistryTransaction::CurrentSync();
-        if (sync == platform::Durability::Unsynced && Holds(path, text))
-            return ERROR_SUCCESS;
+        if (sync == platform::Durability::Unsynced) {
+            platform::FileIdentity now;
+            if (t_shown.path == path && t_shown.text == text && platform::IdentifyFile(path, now) &&
+                now == t_shown.identity)
+                return ERROR_SUCCESS;
+            if (Holds(path, text)) {
+                RememberShown(path, text);
+                return ERROR_SUCCESS;
+            }
+        }
         error = platform::ReplaceFileContents(path, text, sync);
+        if (error == 0)
+            RememberShown(path, text);
+        else
+            t_shown.path.clear();
         return ERROR_SUCCESS;
     });
     return status == ERROR_SUCCESS && error == 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_text.h"
@@ -145,36 +146,6 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
 
 namespace {
 
-// Which file a path names and how it was last changed: the file is only
-// ever replaced whole (a new one) or edited, and either shows here.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-};
-
-bool Identify(const std::string& path, FileIdentity& identity)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return false;
-    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    return true;
-}
-
-bool operator==(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool operator==(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified &&
-           a.changed == b.changed;
-}
-
 struct HeldRegistry {
     explicit HeldRegistry(platform::Durability fileSync) : path(RegistryFilePath()), sync(fileSync) {}
 
@@ -187,7 +158,7 @@ struct HeldRegistry {
     bool readOnlyKnown = false;  // asked at the first change
     bool changed = false;
     bool identified = false;  // the file read is `identity`
-    FileIdentity identity;
+    platform::FileIdentity identity;
 };
 
 thread_local std::unique_ptr<HeldRegistry> t_held;
@@ -197,7 +168,7 @@ thread_local std::unique_ptr<HeldRegistry> t_held;
 // and parsing the file again: a count publishes after every file.
 struct LastReading {
     std::string path;
-    FileIdentity identity;
+    platform::FileIdentity identity;
     RegistryTree tree;
 };
 
@@ -246,7 +217,7 @@ bool HoldRegistry(platform::Durability sync)
     held->lock = std::make_unique<RegistryFileLock>(held->path);
     // Identified before it is read: a file replaced in between is read anew
     // next time.
-    held->identified = Identify(held->path, held->identity);
+    held->identified = platform::IdentifyFile(held->path, held->identity);
     std::unique_ptr<LastReading> last = std::move(t_lastReading);
     if (held->identified && last && last->path == held->path && last->identity == held->identity)
         held->tree = std::move(last->tree);
@@ -265,7 +236,7 @@ LSTATUS ReleaseRegistry()
     if (held->changed) {
         int error = platform::ReplaceFileContents(held->path, FormatRegistryText(held->tree), held->sync);
         status = error ? ErrorFromErrno(error) : ERROR_SUCCESS;
-        held->identified = status == ERROR_SUCCESS && Identify(held->path, held->identity);
+        held->identified = status == ERROR_SUCCESS && platform::IdentifyFile(held->path, held->identity);
     }
     if (held->status == ERROR_SUCCESS && held->identified)
         t_lastReading.reset(new LastReading{std::move(held->path), held->identity, std::move(held->tree)});
