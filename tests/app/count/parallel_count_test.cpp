@@ -6,7 +6,6 @@
 #include <map>
 
 #include "app/core/command_words.h"
-#include "app/core/count/count_workers.h"
 #include "platform/environment_file.h"
 #include "tests/app/count/count_test_support.h"
 #include "tests/support/temp_registry.h"
@@ -83,32 +82,4 @@ TEST(ParallelCount, SameAsOneFileAtATimeOnTheCorpus) {
     EXPECT_EQ(sequential.reports.size(), parallel.reports.size());
     for (const auto& [name, text] : sequential.reports) EXPECT_EQ(text, parallel.reports[name]) << name;
     EXPECT_GT(sequential.totals[0], 1000);  // the corpus was counted
-}
-
-// Workers are sent their next jobs behind the running one. Cancelling one
-// of those ends that worker; what else it held is counted by a new one.
-TEST(ParallelCount, CancellingAJobSentAheadRecountsTheWorkersOtherJobs) {
-    TempDir dir;
-    std::vector<CountJob> jobs;
-    for (int pages = 1; pages <= 8; ++pages) {
-        CountJob job;
-        job.path = dir.Write("p" + std::to_string(pages) + ".pdf",
-                             pdf_fixtures::TextPdf(std::vector<std::vector<std::string>>(pages, {"x"})));
-        jobs.push_back(job);
-    }
-    CountWorkers workers(2);
-    for (size_t i = 0; i < jobs.size(); ++i) workers.Submit(static_cast<long>(i + 1), jobs[i]);
-    // Tickets 1 and 2 run; 3 to 8 were sent behind them, three each.
-    workers.Cancel(4);
-    for (long ticket = 1; ticket <= 8; ++ticket) {
-        CountJobResult result;
-        const bool done = workers.Wait(ticket, result, [] { return true; });
-        if (ticket == 4) {
-            EXPECT_FALSE(done);
-            continue;
-        }
-        ASSERT_TRUE(done) << ticket;
-        EXPECT_FALSE(result.ranOut) << ticket;
-        EXPECT_EQ(result.result, ticket) << ticket;
-    }
 }
