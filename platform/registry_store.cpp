@@ -163,6 +163,11 @@ struct HeldRegistry {
 
 thread_local std::unique_ptr<HeldRegistry> t_held;
 
+HeldRegistry* ThisThreadsHold()
+{
+    return t_held.get();
+}
+
 // The reading a transaction ended with, of the file as it then was. The
 // next transaction on the same file, unchanged, takes it instead of reading
 // and parsing the file again: a count publishes after every file.
@@ -173,11 +178,6 @@ struct LastReading {
 };
 
 thread_local std::unique_ptr<LastReading> t_lastReading;
-
-HeldRegistry* ThisThreadsHold()
-{
-    return t_held.get();
-}
 
 LSTATUS ReadHeld(HeldRegistry& held, const RegistryRead& read)
 {

@@ -217,7 +217,8 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
 
 void CountWorkers::Cancel(const std::vector<long>& tickets) {
     for (long ticket : tickets) m_done.erase(ticket);
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return Among(q.ticket, tickets); }),
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [&](const Queued& q) { return Among(q.ticket, tickets); }),
                   m_queue.end());
     for (auto& slot : m_slots)
         if (Holds(*slot, tickets)) Requeue(*slot, tickets);
