@@ -107,6 +107,12 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
 
 bool WorkerProcess::Send(const std::string& message) { return m_fd >= 0 && WriteFramedMessage(m_fd, message); }
 
+bool WorkerProcess::Send(const std::vector<std::string>& messages) {
+    std::string framed;
+    for (const std::string& message : messages) framed += FrameMessage(message);
+    return m_fd >= 0 && WriteAll(m_fd, framed.data(), framed.size());
+}
+
 bool WorkerProcess::ReadAvailable() {
     if (m_fd < 0) return false;
     char buffer[65536];

@@ -99,10 +99,15 @@ void CountWorkers::StartQueued() {
     // costs the program more than counting a small file costs the worker.
     if (m_slots.size() < 2) return;
     for (auto& s : m_slots) {
+        if (m_queue.empty()) return;
         Slot& slot = *s;
         if (slot.ticket == 0 || !slot.process.Running()) continue;
-        while (!m_queue.empty() && slot.next.size() < kJobsSentAhead) {
-            if (!slot.process.Send(EncodeCountJob(m_queue.front().job))) break;  // its end is found by Service
+        const size_t count = std::min(kJobsSentAhead - std::min(slot.next.size(), kJobsSentAhead), m_queue.size());
+        if (count == 0) continue;
+        std::vector<std::string> requests;
+        for (size_t i = 0; i < count; ++i) requests.push_back(EncodeCountJob(m_queue[i].job));
+        if (!slot.process.Send(requests)) continue;  // its end is found by Service
+        for (size_t i = 0; i < count; ++i) {
             slot.next.push_back(std::move(m_queue.front()));
             m_queue.pop_front();
         }
