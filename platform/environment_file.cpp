@@ -1,9 +1,14 @@
 #include "platform/environment_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/registry.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
@@ -71,6 +76,43 @@ void Collect(RegistryTree& tree, Hive hive, const char* keyPath, std::vector<Var
     }
 }
 
+// Whether the file is a regular file that holds the text already; opened
+// for writing, so that one that may not be written is still refused.
+bool Holds(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == text.size();
+    if (same) {
+        std::string held(text.size() + 1, '\0');
+        same = read(fd, &held[0], held.size()) == static_cast<ssize_t>(text.size()) &&
+               held.compare(0, text.size(), text) == 0;
+    }
+    close(fd);
+    return same;
+}
+
+// The text this thread last found in the file or put there, and the file
+// then: while the file is unchanged, it need not be read to know it.
+struct ShownText {
+    std::string path;
+    std::string text;
+    platform::FileIdentity identity;
+};
+
+thread_local ShownText t_shown;
+
+void RememberShown(const std::string& path, const std::string& text)
+{
+    t_shown.path.clear();
+    if (platform::IdentifyFile(path, t_shown.identity)) {
+        t_shown.path = path;
+        t_shown.text = text;
+    }
+}
+
 }  // namespace
 
 std::string EnvironmentFilePath()
@@ -90,7 +132,26 @@ bool BroadcastEnvironmentChange()
         std::string text = "# Environment values published by Tallyleaf for scripts.\n";
         for (const Variable& variable : variables)
             text += "export " + variable.first + "=" + variable.second + "\n";
-        error = platform::ReplaceFileContents(EnvironmentFilePath(), text, RegistryTransaction::CurrentSync());
+        // The values are published after every counted file and seldom all
+        // change: a file that shows them already is left as it is, unless
+        // it is to be flushed now.
+        const std::string path = EnvironmentFilePath();
+        const platform::Durability sync = RegistryTransaction::CurrentSync();
+        if (sync == platform::Durability::Unsynced) {
+            platform::FileIdentity now;
+            if (t_shown.path == path && t_shown.text == text && platform::IdentifyFile(path, now) &&
+                now == t_shown.identity)
+                return ERROR_SUCCESS;
+            if (Holds(path, text)) {
+                RememberShown(path, text);
+                return ERROR_SUCCESS;
+            }
+        }
+        error = platform::ReplaceFileContents(path, text, sync);
+        if (error == 0)
+            RememberShown(path, text);
+        else
+            t_shown.path.clear();
         return ERROR_SUCCESS;
     });
     return status == ERROR_SUCCESS && error == 0;

@@ -14,6 +14,8 @@ public:
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
+    bool Held() const { return fd_ >= 0; }
+
 private:
     int fd_ = -1;
 };

@@ -113,34 +113,27 @@ RegistryKeyNode& Make(RegistryTree& tree, Hive hive, const std::vector<std::stri
     return *key;
 }
 
-// The key a handle stands for, for reading: a root's missing levels read as
-// an empty key, another handle's missing key as deleted.
-LSTATUS FindForReading(RegistryTree& tree, HKEY key, RegistryKeyNode*& node)
-{
-    static RegistryKeyNode empty;
-    Location location;
-    LSTATUS status = LocationOf(key, location);
-    if (status == ERROR_SUCCESS)
-        status = LoadRegistry(tree);
-    if (status != ERROR_SUCCESS)
-        return status;
-    node = Find(tree, location.hive, location.path);
-    if (!node && location.predefined)
-        node = &empty;
-    return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
-}
-
-// Runs a read-only operation on the key a handle stands for.
+// Runs a read-only operation on the key a handle stands for: a root's
+// missing levels read as an empty key, another handle's missing key as
+// deleted.
 template <typename Operation>
 LSTATUS ReadKey(HKEY key, Operation operation)
 {
-    RegistryTree tree;
-    RegistryKeyNode* node = nullptr;
-    LSTATUS status = FindForReading(tree, key, node);
-    return status == ERROR_SUCCESS ? operation(*node) : status;
+    Location location;
+    LSTATUS status = LocationOf(key, location);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return ReadRegistry([&](RegistryTree& tree) -> LSTATUS {
+        static RegistryKeyNode empty;
+        RegistryKeyNode* node = Find(tree, location.hive, location.path);
+        if (!node && location.predefined)
+            node = &empty;
+        return node ? operation(*node) : ERROR_KEY_DELETED;
+    });
 }
 
-// Runs a change on the key a handle stands for (creating a root's levels).
+// Runs a change on the key a handle stands for (creating a root's levels,
+// which go again when the change fails).
 template <typename Operation>
 LSTATUS ChangeKey(HKEY key, Operation operation)
 {
@@ -149,16 +142,25 @@ LSTATUS ChangeKey(HKEY key, Operation operation)
     if (status != ERROR_SUCCESS)
         return status;
     return ChangeRegistry([&](RegistryTree& tree, bool& changed) -> LSTATUS {
-        RegistryKeyNode* node = nullptr;
-        if (location.predefined)
-            node = &Make(tree, location.hive, location.path, changed);
-        else
-            node = Find(tree, location.hive, location.path);
-        if (!node)
-            return ERROR_KEY_DELETED;
+        RegistryKeyNode* node = &tree.Root(location.hive);
+        RegistryKeyNode* madeBelow = nullptr;  // the key the first made level went under
+        for (const std::string& level : location.path) {
+            RegistryKeyNode* next = node->FindSubkey(level);
+            if (!next && !location.predefined)
+                return ERROR_KEY_DELETED;
+            if (!next) {
+                if (!madeBelow)
+                    madeBelow = node;
+                next = &node->AddSubkey(level);
+            }
+            node = next;
+        }
         bool changedHere = false;
         LSTATUS result = operation(*node, changedHere);
-        changed = changed || changedHere;
+        if (result != ERROR_SUCCESS && madeBelow)
+            madeBelow->subkeys.pop_back();  // it was added last
+        else
+            changed = changedHere || madeBelow != nullptr;
         return result;
     });
 }
@@ -257,16 +259,15 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, REGSAM, HKEY* result)
         *result = key;
         return ERROR_SUCCESS;
     }
-    RegistryTree tree;
-    status = LoadRegistry(tree);
+    std::vector<std::string> spelling;
+    status = ReadRegistry([&](RegistryTree& tree) -> LSTATUS {
+        if (!location.predefined && !Find(tree, location.hive, location.path))
+            return ERROR_KEY_DELETED;
+        location.path.insert(location.path.end(), levels.begin(), levels.end());
+        return Find(tree, location.hive, location.path, &spelling) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
     if (status != ERROR_SUCCESS)
         return status;
-    if (!location.predefined && !Find(tree, location.hive, location.path))
-        return ERROR_KEY_DELETED;
-    location.path.insert(location.path.end(), levels.begin(), levels.end());
-    std::vector<std::string> spelling;
-    if (!Find(tree, location.hive, location.path, &spelling))
-        return ERROR_FILE_NOT_FOUND;
     *result = NewHandle(location.hive, std::move(spelling));
     return ERROR_SUCCESS;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/registry.h"
 #include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
@@ -23,6 +24,18 @@ void MakeFolders(const std::string& filePath)
 {
     std::string folder;
     MakeFolderOf(filePath, folder);  // a folder that cannot be made fails the write
+}
+
+// The lock file is opened first and its folder made only when that fails:
+// a count publishes after every file, and the folder is nearly always there.
+std::unique_ptr<RegistryFileLock> LockRegistry(const std::string& path)
+{
+    auto lock = std::make_unique<RegistryFileLock>(path);
+    if (!lock->Held()) {
+        MakeFolders(path);
+        lock = std::make_unique<RegistryFileLock>(path);
+    }
+    return lock;
 }
 
 // The owner's "chmod a-w" counts even for a process that could write anyway.
@@ -51,7 +64,7 @@ LSTATUS LoadFrom(const std::string& path, RegistryTree& tree, RegistryTextError*
 
 struct HeldRegistry;
 HeldRegistry* ThisThreadsHold();
-LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree);
+LSTATUS ReadHeld(HeldRegistry& held, const RegistryRead& read);
 LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change);
 
 }  // namespace
@@ -61,11 +74,13 @@ LSTATUS ErrorFromErrno(int error)
     return Win32ErrorFromErrno(error, ERROR_REGISTRY_IO_FAILED);
 }
 
-LSTATUS LoadRegistry(RegistryTree& tree)
+LSTATUS ReadRegistry(const RegistryRead& read)
 {
     if (HeldRegistry* held = ThisThreadsHold())
-        return LoadHeld(*held, tree);
-    return LoadFrom(RegistryFilePath(), tree);
+        return ReadHeld(*held, read);
+    RegistryTree tree;
+    LSTATUS status = LoadFrom(RegistryFilePath(), tree);
+    return status == ERROR_SUCCESS ? read(tree) : status;
 }
 
 }  // namespace win32::registry_detail
@@ -92,8 +107,7 @@ LSTATUS ChangeRegistry(const RegistryChange& change)
     if (HeldRegistry* held = ThisThreadsHold())
         return ChangeHeld(*held, change);
     const std::string path = RegistryFilePath();
-    MakeFolders(path);
-    RegistryFileLock lock(path);
+    const auto lock = LockRegistry(path);
     RegistryTree tree;
     LSTATUS status = LoadFrom(path, tree);
     if (status != ERROR_SUCCESS)
@@ -120,7 +134,10 @@ struct HeldRegistry {
     RegistryTree tree;
     LSTATUS status = ERROR_SUCCESS;  // of the reading; every call answers it
     bool readOnly = false;
+    bool readOnlyKnown = false;  // asked at the first change
     bool changed = false;
+    bool identified = false;  // the file read is `identity`
+    platform::FileIdentity identity;
 };
 
 thread_local std::unique_ptr<HeldRegistry> t_held;
@@ -130,62 +147,41 @@ HeldRegistry* ThisThreadsHold()
     return t_held.get();
 }
 
-// Every member is copied: a member added to the node must be added here.
-static_assert(sizeof(RegistryKeyNode) == sizeof(std::string) + sizeof(std::vector<RegistryValue>) +
-                                             sizeof(std::vector<std::unique_ptr<RegistryKeyNode>>) +
-                                             sizeof(std::vector<KeptLine>),
-              "CopyKey copies every member of RegistryKeyNode");
-static_assert(sizeof(RegistryTree) == 2 * sizeof(RegistryKeyNode) + 2 * sizeof(std::vector<std::string>),
-              "CopyTree copies every member of RegistryTree");
+// The reading a transaction ended with, of the file as it then was. The
+// next transaction on the same file, unchanged, takes it instead of reading
+// and parsing the file again: a count publishes after every file.
+struct LastReading {
+    std::string path;
+    platform::FileIdentity identity;
+    RegistryTree tree;
+};
 
-// Key by key from a list of its own, not a stack frame a level.
-void CopyKey(const RegistryKeyNode& from, RegistryKeyNode& to)
+thread_local std::unique_ptr<LastReading> t_lastReading;
+
+LSTATUS ReadHeld(HeldRegistry& held, const RegistryRead& read)
 {
-    std::vector<std::pair<const RegistryKeyNode*, RegistryKeyNode*>> pending{{&from, &to}};
-    while (!pending.empty()) {
-        const auto [source, target] = pending.back();
-        pending.pop_back();
-        target->name = source->name;
-        target->values = source->values;
-        target->kept = source->kept;
-        target->subkeys.clear();
-        target->subkeys.reserve(source->subkeys.size());
-        for (const auto& subkey : source->subkeys) {
-            target->subkeys.push_back(std::make_unique<RegistryKeyNode>());
-            pending.emplace_back(subkey.get(), target->subkeys.back().get());
-        }
-    }
+    return held.status == ERROR_SUCCESS ? read(held.tree) : held.status;
 }
 
-void CopyTree(const RegistryTree& from, RegistryTree& to)
-{
-    CopyKey(from.localMachine, to.localMachine);
-    CopyKey(from.currentUser, to.currentUser);
-    to.preamble = from.preamble;
-    to.foreignSections = from.foreignSections;
-}
-
-LSTATUS LoadHeld(HeldRegistry& held, RegistryTree& tree)
-{
-    if (held.status == ERROR_SUCCESS)
-        CopyTree(held.tree, tree);
-    return held.status;
-}
-
-// As ChangeRegistry, on a copy, so that a change that fails leaves nothing.
+// As ChangeRegistry, on the held reading itself: a change that fails leaves
+// it as it was, and one refused on a read-only file puts the reading back.
 LSTATUS ChangeHeld(HeldRegistry& held, const RegistryChange& change)
 {
     if (held.status != ERROR_SUCCESS)
         return held.status;
-    RegistryTree tree;
-    CopyTree(held.tree, tree);
     bool changed = false;
-    LSTATUS status = change(tree, changed);
+    LSTATUS status = change(held.tree, changed);
     if (status != ERROR_SUCCESS || !changed)
         return status;
-    if (held.readOnly)
+    if (!held.readOnlyKnown) {
+        held.readOnly = IsReadOnly(held.path);
+        held.readOnlyKnown = true;
+    }
+    if (held.readOnly) {
+        // No change was taken before this one: the file is still the reading.
+        held.status = LoadFrom(held.path, held.tree);
         return ERROR_ACCESS_DENIED;
-    held.tree = std::move(tree);
+    }
     held.changed = true;
     return ERROR_SUCCESS;
 }
@@ -197,10 +193,15 @@ bool HoldRegistry(platform::Durability sync)
     if (t_held)
         return false;
     auto held = std::make_unique<HeldRegistry>(sync);
-    MakeFolders(held->path);
-    held->lock = std::make_unique<RegistryFileLock>(held->path);
-    held->status = LoadFrom(held->path, held->tree);
-    held->readOnly = IsReadOnly(held->path);
+    held->lock = LockRegistry(held->path);
+    // Identified before it is read: a file replaced in between is read anew
+    // next time.
+    held->identified = platform::IdentifyFile(held->path, held->identity);
+    std::unique_ptr<LastReading> last = std::move(t_lastReading);
+    if (held->identified && last && last->path == held->path && last->identity == held->identity)
+        held->tree = std::move(last->tree);
+    else
+        held->status = LoadFrom(held->path, held->tree);
     t_held = std::move(held);
     return true;
 }
@@ -208,9 +209,16 @@ bool HoldRegistry(platform::Durability sync)
 LSTATUS ReleaseRegistry()
 {
     std::unique_ptr<HeldRegistry> held = std::move(t_held);
-    if (!held || !held->changed)
+    if (!held)
         return ERROR_SUCCESS;
-    return WriteRegistryFile(held->path, FormatRegistryText(held->tree), held->sync);
+    LSTATUS status = ERROR_SUCCESS;
+    if (held->changed) {
+        status = WriteRegistryFile(held->path, FormatRegistryText(held->tree), held->sync);
+        held->identified = status == ERROR_SUCCESS && platform::IdentifyFile(held->path, held->identity);
+    }
+    if (held->status == ERROR_SUCCESS && held->identified)
+        t_lastReading.reset(new LastReading{std::move(held->path), held->identity, std::move(held->tree)});
+    return status;
 }
 
 platform::Durability HeldRegistrySync()

@@ -166,6 +166,12 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
 
 bool WorkerProcess::Send(const std::string& message) { return m_fd >= 0 && WriteFramedMessage(m_fd, message); }
 
+bool WorkerProcess::Send(const std::vector<std::string>& messages) {
+    std::string framed;
+    for (const std::string& message : messages) framed += FrameMessage(message);
+    return m_fd >= 0 && WriteAll(m_fd, framed.data(), framed.size());
+}
+
 bool WorkerProcess::ReadAvailable() {
     if (m_fd < 0) return false;
     char buffer[65536];
@@ -174,6 +180,8 @@ bool WorkerProcess::ReadAvailable() {
         if (got > 0) {
             m_incoming.append(buffer, static_cast<size_t>(got));
             if (m_incoming.size() > kMaxMessage + 4) return false;
+            // A short read took all there was: no second call to learn that.
+            if (static_cast<size_t>(got) < sizeof buffer) return true;
             continue;
         }
         if (got < 0 && errno == EINTR) continue;

@@ -27,8 +27,10 @@ public:
     // The socket to wait on (poll) for answers; -1 when not running.
     int Descriptor() const { return m_fd; }
 
-    // Sends one message (length-prefixed); false when the worker is gone.
+    // Sends one message (length-prefixed), or several at once; false when
+    // the worker is gone.
     bool Send(const std::string& message);
+    bool Send(const std::vector<std::string>& messages);
     // Reads what has arrived without blocking. Returns false when the
     // worker has closed its end (it ended or died).
     bool ReadAvailable();

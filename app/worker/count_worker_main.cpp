@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/core/count/count_job.h"
 #include "platform/worker_process.h"
@@ -17,24 +19,36 @@ namespace {
 
 int g_answers = -1;  // where answers go (the program's socket)
 
-double CpuSeconds() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// The CPU time this process has used, in whole seconds.
+rlim_t CpuSecondsUsed() {
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<rlim_t>(used.tv_sec);
 }
+
+rlim_t g_cpuLimit = RLIM_INFINITY;  // the soft limit last set
+std::chrono::steady_clock::time_point g_lastSign;
 
 // Before each step: the step gets its own CPU time (past the wall-clock
 // deadline that Poppler's own checks honour), and the program learns that
-// this worker is alive.
+// this worker is alive. The limit is the used whole seconds plus the step's
+// allowance, so it only changes when another second has begun; a sign of
+// life once a second is plenty for the program's watch.
 void Step(const CountBounds& bounds) {
-    rlimit cpu {};
-    getrlimit(RLIMIT_CPU, &cpu);
-    rlim_t soft = static_cast<rlim_t>(CpuSeconds()) + static_cast<rlim_t>(bounds.pageSeconds) + 2;
-    if (cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max) soft = cpu.rlim_max;
-    cpu.rlim_cur = soft;
-    setrlimit(RLIMIT_CPU, &cpu);
-    // Nobody to count for any more: the program ended or gave up on us.
-    if (!platform::WriteFramedMessage(g_answers, "h")) _exit(0);
+    const rlim_t soft = CpuSecondsUsed() + static_cast<rlim_t>(bounds.pageSeconds) + 2;
+    if (soft != g_cpuLimit) {
+        rlimit cpu {};
+        getrlimit(RLIMIT_CPU, &cpu);
+        cpu.rlim_cur = cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max ? cpu.rlim_max : soft;
+        setrlimit(RLIMIT_CPU, &cpu);
+        g_cpuLimit = soft;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_lastSign >= std::chrono::seconds(1)) {
+        // Nobody to count for any more: the program ended or gave up on us.
+        if (!platform::WriteFramedMessage(g_answers, "h")) _exit(0);
+        g_lastSign = now;
+    }
 }
 
 unsigned long long VirtualBytes() {

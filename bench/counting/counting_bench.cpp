@@ -7,13 +7,19 @@
 //    "gs -sDEVICE=inkcov" per file;
 //  - 1,000, 10,000 and 100,000 files (symbolic links to those files): time
 //    and peak memory, the largest against the Poppler loop;
+//  - 10,000 and 100,000 small files (links to those of one to four pages, a
+//    folder of scanned forms): against the Poppler loop on one core over the
+//    same list, and the program's own CPU time per file, its workers' left
+//    out;
 //  - -f on 100,000 rows, half of them not PDF;
 //  - the start-up of "tallyleaf -q" without a display, in CPU time;
 //  - publishing one file's five values for scripts, in this process.
 // Each line says whether its target is met.
 //
-//   counting_bench [--sizes 1000,10000,100000] [folder...]
-//   (without a folder: the public corpus)
+//   counting_bench [--sizes 1000,10000,100000] [--small-sizes 10000,100000]
+//                  [--small-only] [folder...]
+//   (without a folder: the public corpus; --small-only runs the small-files
+//   case alone)
 #include <fcntl.h>
 #include <signal.h>
 #include <sched.h>
@@ -26,6 +32,7 @@
 #include <goo/GooString.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +58,27 @@ struct Usage {
     bool ok = true;     // every process ended with status 0 (or as expected)
     bool bounded = false;  // ended by its CPU bound
     int boundedRuns = 0;   // of a tool run per file
+    double ownCpu = 0;     // user and system seconds of the process alone, its children left out
 };
+
+// The user and system seconds of an ended process that is not yet reaped,
+// its own and its waited-for children's, from /proc/<pid>/stat.
+bool CpuOfEnded(pid_t pid, double& own, double& children) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    const size_t close = text.rfind(')');  // the name may hold spaces
+    if (close == std::string::npos) return false;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i <= 13; ++i) fields >> skip;
+    double utime = 0, stime = 0, cutime = 0, cstime = 0;
+    if (!(fields >> utime >> stime >> cutime >> cstime)) return false;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    own = (utime + stime) / tick;
+    children = (cutime + cstime) / tick;
+    return true;
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -85,6 +112,13 @@ Usage InChild(const std::function<int()>& work, const std::string& folder = "", 
         }
         _exit(work());
     }
+    // The ended process stays a zombie until it is reaped: its own CPU time
+    // is read then, apart from its children's.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    double children = 0;
+    if (!CpuOfEnded(pid, usage.ownCpu, children)) usage.ownCpu = -1;
     int status = 0;
     rusage used{};
     wait4(pid, &status, 0, &used);
@@ -140,6 +174,7 @@ Usage PopplerLoop(const std::vector<std::string>& files, bool oneCore) {
     return InChild(
         [&] {
             globalParams = std::make_unique<GlobalParams>();
+            globalParams->setErrQuiet(true);  // as the program's workers are
             long long pages = 0;
             for (const std::string& file : files) {
                 PDFDoc doc(std::make_unique<GooString>(file));
@@ -250,17 +285,61 @@ std::vector<std::string> LinksTo(const std::string& folder, const std::vector<st
     return links;
 }
 
+// The files Poppler opens with one to four pages: forms, letters, scans.
+std::vector<std::string> SmallFiles(const std::vector<std::string>& files) {
+    if (!globalParams) {
+        globalParams = std::make_unique<GlobalParams>();
+        globalParams->setErrQuiet(true);
+    }
+    std::vector<std::string> small;
+    for (const std::string& file : files) {
+        PDFDoc doc(std::make_unique<GooString>(file));
+        if (doc.isOk() && doc.getNumPages() >= 1 && doc.getNumPages() <= 4) small.push_back(file);
+    }
+    return small;
+}
+
+// Many small files through the real command line against Poppler's loop on
+// one core over the same list, and the program's own CPU time per file.
+void SmallFilesCase(ProgramRun& run, const std::vector<std::string>& files, const std::vector<size_t>& sizes) {
+    const std::vector<std::string> small = SmallFiles(files);
+    if (small.empty()) {
+        std::printf("no file of one to four pages: no small-files case\n");
+        return;
+    }
+    TempDir linkFolder;
+    for (size_t n : sizes) {
+        std::vector<std::string> links = LinksTo(linkFolder / ("small" + std::to_string(n)), small, n);
+        Usage many = run.CountOnce(links, "", false);
+        Usage poppler = PopplerLoop(links, true);
+        const std::string what = std::to_string(n) + " small files (" + std::to_string(small.size()) + " distinct)";
+        Line((what + " / Poppler loop, one core").c_str(),
+             Format("%.2fx (%.2f s / %.2f s)", many.wall / poppler.wall, many.wall, poppler.wall),
+             "<= 1.0x", many.wall / poppler.wall <= 1.0, many.ok && poppler.ok);
+        const double perFile = many.ownCpu / static_cast<double>(n);
+        Line((std::to_string(n) + " small files: program's own CPU").c_str(),
+             Format("%.3f ms/file (%.2f s)", perFile * 1e3, many.ownCpu), "< 0.1 ms", perFile < 0.0001,
+             many.ok && many.ownCpu >= 0);
+        fs::remove_all(linkFolder / ("small" + std::to_string(n)));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<size_t> sizes{1000, 10000, 100000};
+    std::vector<size_t> smallSizes{10000, 100000};
+    bool smallOnly = false;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--sizes" && i + 1 < argc) {
-            sizes.clear();
+        if ((arg == "--sizes" || arg == "--small-sizes") && i + 1 < argc) {
+            std::vector<size_t>& chosen = arg == "--sizes" ? sizes : smallSizes;
+            chosen.clear();
             std::stringstream list(argv[++i]);
-            for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoul(size));
+            for (std::string size; std::getline(list, size, ',');) chosen.push_back(std::stoul(size));
+        } else if (arg == "--small-only") {
+            smallOnly = true;
         } else {
             folders.push_back(arg);
         }
@@ -281,6 +360,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     ProgramRun run;
+    if (smallOnly) {
+        SmallFilesCase(run, files, smallSizes);
+        return g_allMet ? 0 : 1;
+    }
 
     // Pages.
     Usage pages = run.Count(files, "");
@@ -335,6 +418,8 @@ int main(int argc, char** argv) {
              true, many.ok);
         fs::remove_all(linkFolder / std::to_string(n));
     }
+
+    SmallFilesCase(run, files, smallSizes);
 
     // -f on 100,000 rows, half of them not PDF: the load alone, then with -f.
     {

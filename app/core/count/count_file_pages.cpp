@@ -46,8 +46,11 @@ CountWorkers& CTallyleafCore::Workers() {
 void CTallyleafCore::CountAhead(int row, bool recountAll) {
     CountWorkers& workers = Workers();
     // One worker counts the driver's file only; more run well ahead, so
-    // that a slow file does not keep the others idle.
-    const size_t ahead = workers.Size() == 1 ? 1 : 4 * static_cast<size_t>(workers.Size());
+    // that a slow file does not keep the others idle. A count of pages alone
+    // comes back in a few bytes: it may run much further ahead, past the odd
+    // slow file among many quick ones.
+    const bool pagesOnly = !m_optionsDlg.m_bCountWords && !m_optionsDlg.m_bCountColourPages;
+    const size_t ahead = workers.Size() == 1 ? 1 : (pagesOnly ? 64 : 4) * static_cast<size_t>(workers.Size());
     if (m_nextAheadRow < row) m_nextAheadRow = row;
     for (; m_nextAheadRow < m_fileList.GetItemCount() && m_countAhead.size() < ahead; ++m_nextAheadRow) {
         if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
@@ -61,8 +64,11 @@ void CTallyleafCore::CountAhead(int row, bool recountAll) {
 }
 
 void CTallyleafCore::CancelCountAhead() {
-    if (m_countWorkers)
-        for (const AheadJob& a : m_countAhead) m_countWorkers->Cancel(a.ticket);
+    if (m_countWorkers) {
+        std::vector<long> tickets;
+        for (const AheadJob& a : m_countAhead) tickets.push_back(a.ticket);
+        m_countWorkers->Cancel(tickets);
+    }
     m_countAhead.clear();
     m_nextAheadRow = 0;
 }
@@ -74,7 +80,9 @@ CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppabl
     auto queued = std::find_if(m_countAhead.begin(), m_countAhead.end(), [&](const AheadJob& a) { return a.job == job; });
     if (queued != m_countAhead.end()) {
         ticket = queued->ticket;
-        for (auto passed = m_countAhead.begin(); passed != queued; ++passed) workers.Cancel(passed->ticket);
+        std::vector<long> passed;
+        for (auto a = m_countAhead.begin(); a != queued; ++a) passed.push_back(a->ticket);
+        if (!passed.empty()) workers.Cancel(passed);
         m_countAhead.erase(m_countAhead.begin(), queued + 1);
     } else {
         ticket = ++m_lastTicket;
@@ -100,7 +108,9 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     m_countedFile = CountJobResult();
     m_countedPath = path;
     m_countedColour = false;
-    if (path.empty() || !CanOpen(path)) return kCountReadError;
+    // A file that cannot be opened fails its count and is found out below;
+    // it is not opened here first for every file that can.
+    if (path.empty()) return kCountReadError;
     if (m_pProgressDlg) {
         m_pProgressDlg->m_strFileText = path;
         m_pProgressDlg->m_strStatusText = "Page 1";

@@ -16,6 +16,7 @@
 #include "app/core/count/count_state.h"
 #include "app/core/count/text_output_callback.h"
 #include "app/core/count/xpdf_settings.h"
+#include "app/core/list/regular_file.h"
 #include "huewell/huewell.h"
 #include "huewell/printed_page.h"
 #include "reader/GetPdfPageCount.h"
@@ -92,6 +93,12 @@ CountJobResult RunCountJob(const CountJob& job, void (*step)(const CountBounds&)
     g_wordsInventory.enabled = job.inventory;
     g_wordsInventory.filterPunctuation = job.filterPunctuation;
     if (!XpdfSettingsExist()) CreateXpdfSettings();
+    // What is not a regular file (a FIFO would hold Poppler's open for
+    // good) or cannot be read is left to the program to report.
+    if (!RegularFile(job.path).IsOpen()) {
+        out.result = kCountReadError;
+        return out;
+    }
 
     step(job.bounds);
     int result = kCountCorrupt;

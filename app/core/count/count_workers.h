@@ -35,8 +35,9 @@ public:
     // (about every 20 ms); when it returns false the job is abandoned and
     // Wait returns false, as it does for a ticket that is not known.
     bool Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting);
-    // Abandons a job (a worker running it is ended).
-    void Cancel(long ticket);
+    // Abandons jobs (a worker running or holding one is ended).
+    void Cancel(long ticket) { Cancel(std::vector<long>{ticket}); }
+    void Cancel(const std::vector<long>& tickets);
 
 private:
     struct Queued {
@@ -49,6 +50,9 @@ private:
         CountJob job;
         std::chrono::steady_clock::time_point lastSign;
         bool heard = false;  // its process has sent something
+        // Sent behind the running job, so that the worker goes on without
+        // waiting for the program (several workers only).
+        std::deque<Queued> next;
     };
     // Gives queued jobs to free workers.
     void StartQueued();
@@ -60,6 +64,10 @@ private:
     // the queue, and jobs are counted here from now on.
     void CannotRun(Slot& slot);
     void TellCannotRun();
+    // Ends the slot's worker; what it held, but for the tickets given, is
+    // queued again.
+    void Requeue(Slot& slot, const std::vector<long>& except);
+    static bool Holds(const Slot& slot, const std::vector<long>& tickets);
     bool StartWorker(Slot& slot);
 
     std::vector<std::unique_ptr<Slot>> m_slots;
@@ -67,6 +75,7 @@ private:
     std::map<long, CountJobResult> m_done;
     std::function<void(const std::string&)> m_tell;
     bool m_cannotRun = false;
+    std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
 };
 
 // One worker per core (at most 8).

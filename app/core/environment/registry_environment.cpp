@@ -85,8 +85,11 @@ int SetRegistryEnvironmentVariable(const std::string& name, const std::string& v
         expandable = true;
 
     if (set) {
+        // Published again after every counted file: a value that holds the
+        // text already is not written again.
+        const bool same = type == REG_SZ && storedSize == prepared.size() + 1 && list == prepared;
         if (!expandable) {
-            if (!WriteEnvironmentValue(key, system, false, name, prepared))
+            if (!same && !WriteEnvironmentValue(key, system, false, name, prepared))
                 return ErrorStep(context, key);
         } else if (FindListItem(list, prepared, 0) == std::string::npos) {
             if (!WriteEnvironmentValue(key, system, true, name, AddListItem(list, prepared, prepend)))

@@ -1,6 +1,8 @@
 #include "app/core/environment/script_environment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -191,6 +193,51 @@ TEST(ScriptEnvironment, ABatchPublishesOnceAtItsEnd)
     }
     EXPECT_EQ(SourcedValue("TLFPAGECOUNT"), "3");
     EXPECT_EQ(SourcedValue("TLFCOLORCOUNT"), "1");
+}
+
+// Values published again after every counted file: files that show them
+// already are left as they are, and a file changed beside the program, even
+// in place and to the same length, is read or written anew.
+TEST(ScriptEnvironment, RepeatedPublicationsRewriteOnlyWhatChanged)
+{
+    TempRegistry registry;
+    auto publish = [](const char* pages) {
+        ScriptEnvironmentBatch batch;
+        EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", pages, true, true, false), 0);
+        EXPECT_EQ(SetScriptEnvironmentVariable("TLFCOLORCOUNT", "1", true, true, false), 0);
+    };
+    auto identity = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return std::to_string(info.st_ino) + "/" + std::to_string(info.st_mtim.tv_sec) + "." +
+               std::to_string(info.st_mtim.tv_nsec);
+    };
+    // An edit in place of the same length, dated elsewhere so that no clock
+    // granularity can hide it.
+    auto editInPlace = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = TempDir::ReadFile(path);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << path;
+        TempDir::WriteFile(path, text.replace(at, from.size(), to));
+        const timespec old[2] = {{1000000, 0}, {1000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    };
+
+    publish("3");
+    const std::string environment = EnvironmentFilePath();
+    const std::string published = identity(environment), stored = identity(registry.path());
+    publish("3");
+    EXPECT_EQ(identity(environment), published);
+    EXPECT_EQ(identity(registry.path()), stored);
+
+    editInPlace(environment, "='3'", "='7'");
+    publish("3");
+    EXPECT_EQ(SourcedValue("TLFPAGECOUNT"), "3");
+
+    editInPlace(registry.path(), "\"TLFPAGECOUNT\"=\"3\"", "\"TLFPAGECOUNT\"=\"9\"");
+    publish("3");
+    EXPECT_EQ(ReadVariable(true, "TLFPAGECOUNT").text, std::string("3") + '\0');
+    EXPECT_EQ(SourcedValue("TLFPAGECOUNT"), "3");
 }
 
 TEST(ScriptEnvironment, ListHelpers)
