@@ -141,11 +141,18 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 // The program's live children (its count workers during a count).
-std::vector<pid_t> LiveChildren(pid_t parent) {
-    std::vector<pid_t> children;
-    for (const ProcessEntry& process : Processes())
-        if (process.parent == parent && process.state != 'Z' && process.state != 'X') children.push_back(process.pid);
-    return children;
+// The program's live workers. A child counts once it runs the worker
+// program: between its start and its exec it still holds the program's
+// descriptors, which the worker then gives up.
+std::vector<pid_t> LiveWorkers(pid_t parent) {
+    std::vector<pid_t> workers;
+    for (const ProcessEntry& process : Processes()) {
+        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec);
+        if (program.filename() == "tallyleaf-counter") workers.push_back(process.pid);
+    }
+    return workers;
 }
 
 // What a descriptor of a process is open on ("pipe:[1234]", a path).
@@ -181,9 +188,9 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
         Started run = Start(args, dir.Path(), c.ignored);
         ASSERT_GT(run.pid, 0);
         const auto started = Clock::now() + std::chrono::seconds(30);
-        while (LiveChildren(run.pid).empty() && Clock::now() < started)
+        while (LiveWorkers(run.pid).empty() && Clock::now() < started)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const std::vector<pid_t> workers = LiveChildren(run.pid);
+        const std::vector<pid_t> workers = LiveWorkers(run.pid);
         ASSERT_FALSE(workers.empty()) << "no worker started";
         const std::string callersOutput = OpenOn(getpid(), run.output);
         for (pid_t worker : workers)
