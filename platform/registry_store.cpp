@@ -20,19 +20,15 @@ namespace win32::registry_detail {
 
 namespace {
 
-void MakeFolders(const std::string& filePath)
-{
-    std::string folder;
-    MakeFolderOf(filePath, folder);  // a folder that cannot be made fails the write
-}
-
 // The lock file is opened first and its folder made only when that fails:
 // a count publishes after every file, and the folder is nearly always there.
+// A folder that cannot be made fails the write that follows.
 std::unique_ptr<RegistryFileLock> LockRegistry(const std::string& path)
 {
     auto lock = std::make_unique<RegistryFileLock>(path);
     if (!lock->Held()) {
-        MakeFolders(path);
+        std::string folder;
+        MakeFolderOf(path, folder);
         lock = std::make_unique<RegistryFileLock>(path);
     }
     return lock;

@@ -307,13 +307,13 @@ void SmallFilesCase(ProgramRun& run, const std::vector<std::string>& files, cons
         std::printf("no file of one to four pages: no small-files case\n");
         return;
     }
+    std::printf("small files: links to %zu distinct files of one to four pages\n", small.size());
     TempDir linkFolder;
     for (size_t n : sizes) {
         std::vector<std::string> links = LinksTo(linkFolder / ("small" + std::to_string(n)), small, n);
         Usage many = run.CountOnce(links, "", false);
         Usage poppler = PopplerLoop(links, true);
-        const std::string what = std::to_string(n) + " small files (" + std::to_string(small.size()) + " distinct)";
-        Line((what + " / Poppler loop, one core").c_str(),
+        Line((std::to_string(n) + " small files / Poppler loop, one core").c_str(),
              Format("%.2fx (%.2f s / %.2f s)", many.wall / poppler.wall, many.wall, poppler.wall),
              "<= 1.0x", many.wall / poppler.wall <= 1.0, many.ok && poppler.ok);
         const double perFile = many.ownCpu / static_cast<double>(n);

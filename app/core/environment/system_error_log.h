@@ -1,7 +1,8 @@
 #pragma once
 // The environment writer's log lines: standard error only (there is no
-// debugger output to send them to, and standard output may carry a report). Lines carry no line end of their own;
-// the system's error texts end with one.
+// debugger output to send them to, and standard output may carry a
+// report). Lines carry no line end of their own; the system's error texts
+// end with one.
 #include "platform/win32_types.h"
 
 // "Error - <context> : " and the system's text for the error code, cut to
