@@ -196,6 +196,52 @@ TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
     }
 }
 
+// With a display and -q anywhere in the words, nothing waits for a person:
+// each message that would be a box goes to standard error and each question
+// takes the unattended answer. The runs go side by side, each under a
+// generous guard that only a box left waiting reaches.
+TEST_F(CommandLineProcessTest, WithADisplayAQuitRunShowsNoBoxThatWaits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    dir.Write("notes.txt", "not a PDF");
+    // A copy of the program with its windows but without the metadata
+    // server beside it.
+    fs::create_directory(dir / "bin");
+    const std::string program = dir / "bin/tallyleaf";
+    fs::copy_file(TALLYLEAF_BINARY, program);
+    fs::create_symlink(fs::path(TALLYLEAF_BINARY).parent_path() / "libtallyleaf_windows.so",
+                       dir / "bin/libtallyleaf_windows.so");
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string told;
+        std::string program = TALLYLEAF_BINARY;
+    } cases[] = {
+        {{pdfs[0], "-Cno/such/folder/r.csv", "-q"}, 74, "Can't write to no/such/folder/r.csv"},
+        {{"missing.lst", "-q"}, 74, "Can't read list file.: missing.lst"},
+        {{pdfs[0], "-P", "-p", "-p", "-q"}, 2, "Processing: Previous page count has been run"},
+        {{pdfs[0], dir / "notes.txt", "-f", "-q"}, 0, "Tallyleaf: 1 file(s) removed from list."},
+        {{pdfs[0], "-h", "-p", "-q"}, 69, "Class not registered", program},
+    };
+    std::vector<pid_t> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string folder = dir / ("run" + std::to_string(i));
+        fs::create_directory(folder);
+        std::vector<std::string> args = {"timeout", "-k", "10", "300", cases[i].program};
+        args.insert(args.end(), cases[i].words.begin(), cases[i].words.end());
+        const bool ownRegistry = cases[i].program == TALLYLEAF_BINARY;
+        runs.push_back(StartProgram(args, folder, true, ownRegistry ? "" : folder + "/fresh.reg", true, ""));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string words;
+        for (const std::string& word : cases[i].words) words += " " + word;
+        SCOPED_TRACE(cases[i].program + words);
+        RunResult run = FinishProgram(runs[i], dir / ("run" + std::to_string(i)), "");
+        EXPECT_EQ(run.exitStatus, cases[i].status) << run.errors;  // 124: a box waited
+        EXPECT_NE(run.errors.find(cases[i].told), std::string::npos) << run.errors;
+    }
+}
+
 TEST_F(CommandLineProcessTest, WithoutDisplayTheRunEndsAfterTheLastWordWithSettingsSaved) {
     MakePdfs({{"a.pdf", 1}});
     RunResult run =
