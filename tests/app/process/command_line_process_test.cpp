@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/classic_pdf.h"
 #include "tests/support/full_folder.h"
 #include "tests/support/registered_metadex.h"
 #include "tests/support/temp_dir.h"
@@ -173,6 +174,43 @@ TEST_F(CommandLineProcessTest, ExitCodeFollowsTheWordOrder) {
     EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false).exitStatus, 5);
     // -P after the count has no effect on it.
     EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-p", "-P", "-q"}, dir.Path(), false).exitStatus, 0);
+}
+
+// With -P a count whose last file failed ends with that file's negative
+// result, of which the system keeps the low byte; the published page count
+// holds the whole code, which tells it from a count of as many pages.
+TEST_F(CommandLineProcessTest, ALastFileThatFailedEndsWithItsResultsLowByte) {
+    std::vector<std::string> pdfs = MakePdfs({{"plain.pdf", 1}});
+    ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", pdfs[0], dir / "locked.pdf"}, dir.Path(),
+                         false)
+                  .exitStatus,
+              0);
+    // Poppler finds no page in it and the own reader cannot read it at all.
+    std::string noPages = ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [ 3 0 R ] /Count 0 >>",
+                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"});
+    dir.Write("no-startxref.pdf", noPages.substr(0, noPages.find("startxref")));
+    dir.Write("empty.pdf", "");
+    struct Case {
+        std::string file;
+        int status;
+        std::string rowStatus, published;
+    } cases[] = {
+        {dir / "missing.pdf", 255, "Read Error", "-1"},
+        {dir / "no-startxref.pdf", 254, "Invalid", "-2"},
+        {dir / "empty.pdf", 251, "Corrupt", "-5"},
+        {dir / "locked.pdf", 157, "Encrypted", "-99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], c.file, "-h", "-P", "-p", "-Creport.csv", "-q"},
+                                   dir.Path(), false);
+        EXPECT_EQ(run.exitStatus, c.status) << run.errors;
+        std::vector<std::string> lines = CrLfLines(TempDir::ReadFile(dir / "report.csv"));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(CsvFields(lines[2])[12], c.rowStatus);
+        EXPECT_NE(TempDir::ReadFile(dir / "environment.sh").find("export TLFPAGECOUNT='" + c.published + "'"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
