@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
@@ -37,6 +38,8 @@ bool RunMainWindow(int argc, char** argv, int& result) {
         WxUserInterface ui(TallyleafResources());
         const bool unattended = CommandWordsEndTheRun();
         ui.SetUnattended(unattended);
+        // The toolkit's own messages too, which it would show as a box.
+        if (unattended) delete wxLog::SetActiveTarget(new wxLogStderr());
         CTallyleafCore core(ui);
         auto* window = new CTallyleafDlg(core);
         ui.SetMainWindow(window);
