@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace {
 
 struct FoldRun {
@@ -31,34 +33,17 @@ char32_t Fold(char32_t c) {
 }
 
 // One letter of the text at i, moving i past it: a well-formed UTF-8
-// sequence (no overlong form, no surrogate, nothing past U+10FFFF) or a
-// single byte.
+// sequence or a single byte.
 char32_t NextLetter(const std::string& text, std::size_t& i) {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    int length = 0;
-    char32_t c = 0, least = 0;
-    if (lead < 0x80) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::uint32_t code = 0;
+    const std::size_t length = lead < 0x80 ? 0 : platform::Utf8Sequence(text, i, code);
+    if (length == 0) {
         ++i;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    }
-    bool whole = length > 0 && i + length <= text.size();
-    for (int k = 1; whole && k < length; ++k) {
-        whole = (byte(i + k) & 0xC0) == 0x80;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (!whole || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return kRawByte | lead;
+        return lead < 0x80 ? lead : kRawByte | lead;
     }
     i += length;
-    return c;
+    return code;
 }
 
 // The letters of a text, case folded.
