@@ -52,7 +52,8 @@ bool IsSurrogatePair(const std::u16string& text, size_t i)
     return text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
 }
 
-// Length of the valid UTF-8 sequence at text[i] with its code point, or 0.
+}  // namespace
+
 size_t Utf8Sequence(const std::string& text, size_t i, std::uint32_t& code)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -79,8 +80,6 @@ size_t Utf8Sequence(const std::string& text, size_t i, std::uint32_t& code)
         return 0;
     return length;
 }
-
-}  // namespace
 
 std::u16string Utf16FromCp1252(const std::string& text)
 {

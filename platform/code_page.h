@@ -1,6 +1,8 @@
 #pragma once
 // Text conversions between UTF-16 and the byte encodings the program uses:
 // UTF-8 for paths, Windows-1252 for the metadata texts.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -12,5 +14,8 @@ std::string Cp1252FromUtf16(const std::u16string& text);
 std::u16string Utf16FromUtf8(const std::string& text);
 // An unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(const std::u16string& text);
+// Length of the well-formed multi-byte UTF-8 sequence at text[i] with its
+// code point, or 0 (an ASCII byte, a cut, overlong or surrogate sequence).
+size_t Utf8Sequence(const std::string& text, size_t i, std::uint32_t& code);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-int ConsoleUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int UnattendedMessageBox(const std::string& text, const std::string& caption, unsigned style) {
     std::fprintf(stderr, "%s: %s\n", caption.empty() ? "Tallyleaf" : caption.c_str(), text.c_str());
     // Nobody can answer: a question goes the way that changes nothing
     // beyond what the run was started to do. The program's one three-way

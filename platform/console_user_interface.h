@@ -4,9 +4,16 @@
 
 #include "platform/user_interface.h"
 
+// A message box that nobody can answer: the text goes to standard error and
+// the answer is the one an unattended run means. Window runs that must not
+// wait (the words include -q) use it too.
+int UnattendedMessageBox(const std::string& text, const std::string& caption, unsigned style);
+
 class ConsoleUserInterface : public UserInterface {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        return UnattendedMessageBox(text, caption, style);
+    }
     bool ChooseOpenFile(const std::string&, const std::string&, const std::string&, std::string&) override {
         return false;
     }

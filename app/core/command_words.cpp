@@ -10,3 +10,9 @@ void InitCommandWords(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i) g_commandWords.emplace_back(argv[i] ? argv[i] : "");
     g_commandWordCount = argc;
 }
+
+bool CommandWordsEndTheRun() {
+    for (int i = 1; i < g_commandWordCount; ++i)
+        if (g_commandWords[static_cast<size_t>(i)].compare(0, 2, "-q") == 0) return true;
+    return false;
+}

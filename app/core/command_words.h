@@ -9,3 +9,7 @@ extern std::vector<std::string> g_commandWords;
 extern int g_commandWordCount;
 
 void InitCommandWords(int argc, const char* const* argv);
+
+// True when any option word is -q: such a run ends by itself, so from its
+// start nothing in it may wait for a person, whatever the words before -q.
+bool CommandWordsEndTheRun();

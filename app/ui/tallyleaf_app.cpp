@@ -2,9 +2,11 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
+#include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
@@ -34,10 +36,17 @@ bool RunMainWindow(int argc, char** argv, int& result) {
     wxTheApp->CallOnInit();
     {
         WxUserInterface ui(TallyleafResources());
+        const bool unattended = CommandWordsEndTheRun();
+        ui.SetUnattended(unattended);
+        // The toolkit's own messages too, which it would show as a box.
+        if (unattended) delete wxLog::SetActiveTarget(new wxLogStderr());
         CTallyleafCore core(ui);
         auto* window = new CTallyleafDlg(core);
         ui.SetMainWindow(window);
         core.OnInitDialog();
+        // A start-up that failed before -q was reached ends such a run as
+        // it ends without a display, instead of leaving a window to close.
+        if (!core.HasEnded() && unattended) core.RunExitPath();
         if (!core.HasEnded()) {
             window->Show();
             window->LayoutControls();

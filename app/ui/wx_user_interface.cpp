@@ -11,6 +11,7 @@
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/template_dialog.h"
 #include "app/ui/wx_text.h"
+#include "platform/console_user_interface.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ wxWindow* WxUserInterface::Parent() const {
 }
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    if (m_unattended) return UnattendedMessageBox(text, caption, style);
     long wxStyle = 0;
     switch (style & 0xF) {
     case MB_YESNO: wxStyle = wxYES_NO; break;

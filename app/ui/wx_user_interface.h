@@ -12,6 +12,9 @@ public:
     explicit WxUserInterface(const res::ResourceSet& resources) : m_resources(resources) {}
 
     void SetMainWindow(CTallyleafDlg* window) { m_mainWindow = window; }
+    // A run that ends by itself (-q): its messages and questions are
+    // answered as without a display, so that no box waits for a person.
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
     wxWindow* Parent() const;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
@@ -35,4 +38,5 @@ private:
 
     const res::ResourceSet& m_resources;
     CTallyleafDlg* m_mainWindow = nullptr;
+    bool m_unattended = false;
 };

@@ -28,7 +28,23 @@ TEST(WildcardMatch, Table) {
         {"*a*b", "xxaxxbxb", true},    {"*a*b", "xxaxxbx", false},   {"**", "x", true},
         {"*.*", "report.PDF", true},   {"*.*", "README", false},     {"[ab].pdf", "a.pdf", false},
         {"[ab].pdf", "[AB].pdf", true}, {"d\xC3\xA9j\xC3\xA0.pdf", "d\xC3\xA9j\xC3\xA0.pdf", true},
-        {"?", "\xC3\xA9", false},      // "?" is one byte
+        // "?" is one letter of a UTF-8 name, and letters beyond ASCII have
+        // case too: r?sum?.pdf finds résumé.pdf, *SUMÉ* finds résumé.pdf.
+        {"r?sum?.pdf", "r\xC3\xA9sum\xC3\xA9.pdf", true},
+        {"*SUM\xC3\x89*", "r\xC3\xA9sum\xC3\xA9.pdf", true},
+        {"*sum\xC3\xA9.PDF", "R\xC3\x89SUM\xC3\x89.pdf", true},
+        {"?", "\xC3\xA9", true},       {"??", "\xC3\xA9", false},  {"?", "\xE2\x82\xAC", true},
+        {"?", "\xF0\x9F\x93\x84", true},  // four bytes, one letter
+        {"\xD0\x94\xD0\x9E\xD0\x9A*", "\xD0\xB4\xD0\xBE\xD0\xBA.pdf", true},  // ДОК*, док.pdf
+        {"*\xCF\x82.pdf", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.PDF", true},  // final sigma against Σ
+        {"stra\xC3\x9F""e", "STRA\xE1\xBA\x9E""E", true},               // ß against ẞ
+        {"\xC3\xA9", "\xC3\xA8", false},
+        // A byte outside a well-formed sequence is one letter that only
+        // the same byte matches (a Latin-1 é, a cut or overlong sequence).
+        {"?.pdf", "\xE9.pdf", true},   {"\xE9.pdf", "\xE9.PDF", true}, {"\xE9.pdf", "\xC9.pdf", false},
+        {"?", "\xC3", true},           {"??", "\xC3(", true},       {"??", "\xC0\xAF", true},
+        {"???", "\xED\xA0\x80", true},  // a surrogate is three bytes
+        {"\xC3?", "\xC3\xA9", false},  // a raw byte never matches part of a letter
     };
     for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
     // A long run of stars against a long name stays quick.

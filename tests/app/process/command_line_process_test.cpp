@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/classic_pdf.h"
 #include "tests/support/full_folder.h"
 #include "tests/support/registered_metadex.h"
 #include "tests/support/temp_dir.h"
@@ -175,6 +176,43 @@ TEST_F(CommandLineProcessTest, ExitCodeFollowsTheWordOrder) {
     EXPECT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-p", "-P", "-q"}, dir.Path(), false).exitStatus, 0);
 }
 
+// With -P a count whose last file failed ends with that file's negative
+// result, of which the system keeps the low byte; the published page count
+// holds the whole code, which tells it from a count of as many pages.
+TEST_F(CommandLineProcessTest, ALastFileThatFailedEndsWithItsResultsLowByte) {
+    std::vector<std::string> pdfs = MakePdfs({{"plain.pdf", 1}});
+    ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", pdfs[0], dir / "locked.pdf"}, dir.Path(),
+                         false)
+                  .exitStatus,
+              0);
+    // Poppler finds no page in it and the own reader cannot read it at all.
+    std::string noPages = ClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [ 3 0 R ] /Count 0 >>",
+                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"});
+    dir.Write("no-startxref.pdf", noPages.substr(0, noPages.find("startxref")));
+    dir.Write("empty.pdf", "");
+    struct Case {
+        std::string file;
+        int status;
+        std::string rowStatus, published;
+    } cases[] = {
+        {dir / "missing.pdf", 255, "Read Error", "-1"},
+        {dir / "no-startxref.pdf", 254, "Invalid", "-2"},
+        {dir / "empty.pdf", 251, "Corrupt", "-5"},
+        {dir / "locked.pdf", 157, "Encrypted", "-99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], c.file, "-h", "-P", "-p", "-Creport.csv", "-q"},
+                                   dir.Path(), false);
+        EXPECT_EQ(run.exitStatus, c.status) << run.errors;
+        std::vector<std::string> lines = CrLfLines(TempDir::ReadFile(dir / "report.csv"));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(CsvFields(lines[2])[12], c.rowStatus);
+        EXPECT_NE(TempDir::ReadFile(dir / "environment.sh").find("export TLFPAGECOUNT='" + c.published + "'"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to compare with";
     MakePdfs({{"a.pdf", 2}, {"b.pdf", 4}, {"c.pdf", 1}});
@@ -193,6 +231,52 @@ TEST_F(CommandLineProcessTest, SameRunWithAndWithoutDisplayWritesTheSameFiles) {
         const std::string without = TempDir::ReadFile(dir / ("without/" + std::string(name)));
         EXPECT_EQ(CrLfLines(without).size(), lines) << name;
         EXPECT_EQ(without, TempDir::ReadFile(dir / ("with/" + std::string(name)))) << name;
+    }
+}
+
+// With a display and -q anywhere in the words, nothing waits for a person:
+// each message that would be a box goes to standard error and each question
+// takes the unattended answer. The runs go side by side, each under a
+// generous guard that only a box left waiting reaches.
+TEST_F(CommandLineProcessTest, WithADisplayAQuitRunShowsNoBoxThatWaits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    dir.Write("notes.txt", "not a PDF");
+    // A copy of the program with its windows but without the metadata
+    // server beside it.
+    fs::create_directory(dir / "bin");
+    const std::string program = dir / "bin/tallyleaf";
+    fs::copy_file(TALLYLEAF_BINARY, program);
+    fs::create_symlink(fs::path(TALLYLEAF_BINARY).parent_path() / "libtallyleaf_windows.so",
+                       dir / "bin/libtallyleaf_windows.so");
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string told;
+        std::string program = TALLYLEAF_BINARY;
+    } cases[] = {
+        {{pdfs[0], "-Cno/such/folder/r.csv", "-q"}, 74, "Can't write to no/such/folder/r.csv"},
+        {{"missing.lst", "-q"}, 74, "Can't read list file.: missing.lst"},
+        {{pdfs[0], "-P", "-p", "-p", "-q"}, 2, "Processing: Previous page count has been run"},
+        {{pdfs[0], dir / "notes.txt", "-f", "-q"}, 0, "Tallyleaf: 1 file(s) removed from list."},
+        {{pdfs[0], "-h", "-p", "-q"}, 69, "Class not registered", program},
+    };
+    std::vector<pid_t> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string folder = dir / ("run" + std::to_string(i));
+        fs::create_directory(folder);
+        std::vector<std::string> args = {"timeout", "-k", "10", "300", cases[i].program};
+        args.insert(args.end(), cases[i].words.begin(), cases[i].words.end());
+        const bool ownRegistry = cases[i].program == TALLYLEAF_BINARY;
+        runs.push_back(StartProgram(args, folder, true, ownRegistry ? "" : folder + "/fresh.reg", true, ""));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string words;
+        for (const std::string& word : cases[i].words) words += " " + word;
+        SCOPED_TRACE(cases[i].program + words);
+        RunResult run = FinishProgram(runs[i], dir / ("run" + std::to_string(i)), "");
+        EXPECT_EQ(run.exitStatus, cases[i].status) << run.errors;  // 124: a box waited
+        EXPECT_NE(run.errors.find(cases[i].told), std::string::npos) << run.errors;
     }
 }
 
