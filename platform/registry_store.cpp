@@ -86,6 +86,9 @@ namespace win32 {
 std::string RegistryFileProblem()
 {
     const std::string path = RegistryFilePath();
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return "The registry file " + path + " is a folder, not a file. It is left as it is; move it away.";
     registry_detail::RegistryTree tree;
     registry_detail::RegistryTextError damage;
     if (registry_detail::LoadFrom(path, tree, &damage) != ERROR_BADDB)

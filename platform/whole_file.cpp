@@ -213,6 +213,9 @@ int WholeFileWriter::Commit(Durability durability)
     stream_ = nullptr;
     if (!error && !tempPath_.empty())
         error = MoveIntoPlace(tempPath_.c_str(), target_.c_str(), durability);
+    // The new name is on disk only once the folder is.
+    if (!error && !tempPath_.empty() && durability == Durability::Synced)
+        error = SyncFolderOf(target_);
     if (!error)
         tempPath_.clear();
     Discard();
@@ -230,6 +233,17 @@ void WholeFileWriter::Discard()
         unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+}
+
+int SyncFolderOf(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
 }
 
 int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability)

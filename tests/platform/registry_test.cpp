@@ -340,7 +340,8 @@ TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
         EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"TLFPAGECOUNT"}));
         RegCloseKey(key);
         transaction.reset();
-        EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n\n"
+        EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n"
+                                   "; Written whole: the file ends with \"; End of file\".\n\n"
                                    "; written by hand\n\n"
                                    "[HKEY_CURRENT_USER\\Environment]\n"
                                    "; the counts of the last run\n"
@@ -348,7 +349,8 @@ TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
                                    "\"TLFPAGECOUNT\"=\"12\"\n\n"
                                    "[HKEY_USERS\\.DEFAULT\\Environment]\n"
                                    "\"TEMP\"=\"/tmp\"\n\n"
-                                   "[-HKEY_CURRENT_USER\\Old]\n\n");
+                                   "[-HKEY_CURRENT_USER\\Old]\n\n"
+                                   "; End of file\n");
     }
 }
 

@@ -34,12 +34,11 @@ const char* StatusOfFailure(int result) {
 }
 
 void PublishCounts(const RowTexts& t) {
-    ScriptEnvironmentBatch batch;
-    SetScriptEnvironmentVariable("TLFPAGECOUNT", t.pages, true, true, false);
-    SetScriptEnvironmentVariable("TLFWORDCOUNT", t.words, true, true, false);
-    SetScriptEnvironmentVariable("TLFNOPAGETEXTCOUNT", t.noText, true, true, false);
-    SetScriptEnvironmentVariable("TLFGRAYCOUNT", t.gray, true, true, false);
-    SetScriptEnvironmentVariable("TLFCOLORCOUNT", t.colour, true, true, false);
+    PublishCountValues({{"TLFPAGECOUNT", t.pages},
+                        {"TLFWORDCOUNT", t.words},
+                        {"TLFNOPAGETEXTCOUNT", t.noText},
+                        {"TLFGRAYCOUNT", t.gray},
+                        {"TLFCOLORCOUNT", t.colour}});
 }
 
 }  // namespace
@@ -115,6 +114,8 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
     if (m_fileList.GetItemText(row, COL_USE) != "Yes") return true;
     if (m_fileList.GetItemNumber(row, COL_PAGES) > 0 && !recountAll) return true;
 
+    // The last file's values, when they have waited long enough while this one counts.
+    WriteCountValuesIfDue();
     m_fileList.SetItemText(row, COL_STATUS, "Processing");
     m_ui.UpdateMainWindow();
     PumpMessages();

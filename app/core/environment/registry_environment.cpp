@@ -23,14 +23,23 @@ HKEY EnvironmentRoot(bool system)
     return system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
+bool g_errorTold = false;  // in this count
+
 int ErrorStep(const char* context, const CRegistryKey& key)
 {
-    LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    if (!g_errorTold)
+        LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    g_errorTold = true;
     NoteWriteFailure();  // the value scripts would read is not there
     return key.LastError() == ERROR_ACCESS_DENIED ? 5 : 1;
 }
 
 }  // namespace
+
+void ForgetToldEnvironmentErrors()
+{
+    g_errorTold = false;
+}
 
 bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, const std::string& name,
                            const std::string& text)

@@ -135,12 +135,18 @@ TEST(ScriptEnvironment, FailuresAreLoggedAndChangeNothing)
             registry.MakeReadOnly();
         }
         const std::string before = registry.Text();
+        ForgetToldEnvironmentErrors();  // a count begins
         // On standard error: standard output may carry a report (-T/dev/stdout).
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        // The values come again with every file: the same count tells it once.
+        testing::internal::CaptureStderr();
+        for (int file = 0; file < 3; ++file)
+            EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(registry.Text(), before);
         EXPECT_NE(access(EnvironmentFilePath().c_str(), F_OK), 0);  // nothing published
     }
