@@ -56,9 +56,10 @@ void WriteWaitingIfDue()
         WriteWaiting();
 }
 
-void Report(const std::string& failed)
+// The values themselves were written and can be read: a flush that failed
+// is told, and the run's status stays what the count made it.
+void TellUnflushed(const std::string& failed)
 {
-    NoteWriteFailure();
     std::fprintf(stderr, "Tallyleaf: can't write %s\n", failed.c_str());
 }
 
@@ -134,9 +135,9 @@ void FlushScriptEnvironment()
     // copy to restore from, and is tried again at the next one.
     std::string failed;
     if (win32::FlushRegistryFile(&failed) != win32::ERROR_SUCCESS && !failed.empty())
-        Report(failed);
+        TellUnflushed(failed);
     failed.clear();
     if (!win32::FlushEnvironmentFile(&failed))
-        Report(failed);
+        TellUnflushed(failed);
     ForgetToldEnvironmentErrors();
 }

@@ -64,7 +64,8 @@ void WritePendingCountValues();
 // Writes the waiting values, then flushes what the batches published (the
 // registry file and the environment file) to disk, so that a crash of the
 // system cannot take it: once when a count ends and at exit. A file that
-// could not be flushed is told on standard error and fails the run.
+// could not be flushed (or the registry's flushed copy, written) is told on
+// standard error; the values are there all the same.
 void FlushScriptEnvironment();
 
 // A failure to set a value is told once a count (the values are written
