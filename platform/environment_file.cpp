@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "platform/file_sync.h"
 #include "platform/registry.h"
+#include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
 #include "platform/registry_transaction.h"
@@ -181,22 +183,12 @@ bool FlushEnvironmentFile(std::string* failed)
     if (!g_unflushed)
         return true;
     const std::string path = EnvironmentFilePath();
-    int error = 0;
     // Under the registry's lock, so that no publication replaces the file
-    // between its flush and its folder's.
-    ChangeRegistry([&](RegistryTree&, bool&) -> LSTATUS {
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-            return ERROR_SUCCESS;
-        }
-        if (fsync(fd) != 0)
-            error = errno;
-        close(fd);
-        if (!error)
-            error = platform::SyncFolderOf(path);
-        return ERROR_SUCCESS;
-    });
+    // between its flush and its folder's; the registry may be damaged.
+    RegistryFileLock lock(RegistryFilePath());
+    int error = platform::SyncFile(path);
+    if (!error)
+        error = platform::SyncFolderOf(path);
     if (error == ENOENT)
         error = 0;  // nothing of it to keep
     if (error) {

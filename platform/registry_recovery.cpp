@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/file_sync.h"
 #include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
@@ -92,15 +93,6 @@ int PutAside(const std::string& path, std::string& aside)
     return EEXIST;
 }
 
-int Fsync(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return error;
-}
 
 }  // namespace
 
@@ -123,7 +115,7 @@ LSTATUS FlushRegistryFile(std::string* failed)
     if (!error && !ParseRegistryText(text, tree))
         return ERROR_BADDB;
     if (!error)
-        error = Fsync(path);
+        error = platform::SyncFile(path);
     if (!error)
         error = platform::SyncFolderOf(path);
     if (error) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/file_sync.h"
+
 namespace platform {
 
 namespace {
@@ -233,17 +235,6 @@ void WholeFileWriter::Discard()
         unlink(tempPath_.c_str());
         tempPath_.clear();
     }
-}
-
-int SyncFolderOf(const std::string& path)
-{
-    const std::string folder = FolderOf(path);
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return error;
 }
 
 int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability)

@@ -61,10 +61,6 @@ private:
     std::string target_;    // the file that gets the bytes, links followed
 };
 
-// Flushes the folder that holds path, so that a name put there (a rename)
-// survives a crash of the system: 0 or the errno.
-int SyncFolderOf(const std::string& path);
-
 // Writes the file whole: 0 on success, else the errno of the step that
 // failed (the old file is then untouched and no temporary file is left).
 int ReplaceFileContents(const std::string& path, std::string_view contents,
