@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 
 namespace platform {
 
@@ -19,7 +20,30 @@ int SyncOpened(const char* path, int flags)
     return error;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+thread_local int t_batches = 0;
+thread_local std::set<std::string> t_noted;
+
 }  // namespace
+
+FolderSyncBatch::FolderSyncBatch()
+{
+    ++t_batches;
+}
+
+FolderSyncBatch::~FolderSyncBatch()
+{
+    if (--t_batches > 0)
+        return;
+    for (const std::string& folder : t_noted)
+        SyncOpened(folder.c_str(), O_DIRECTORY);
+    t_noted.clear();
+}
 
 int SyncFile(const std::string& path)
 {
@@ -28,9 +52,11 @@ int SyncFile(const std::string& path)
 
 int SyncFolderOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return SyncOpened(folder.c_str(), O_DIRECTORY);
+    if (t_batches > 0) {
+        t_noted.insert(FolderOf(path));
+        return 0;
+    }
+    return SyncOpened(FolderOf(path).c_str(), O_DIRECTORY);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The count over every used row of the list: each file counted, its row
 // written, the totals, the exit-code value and the scripts' values kept.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/core/count/words_inventory.h"
 #include "app/core/environment/script_environment.h"
 #include "app/core/tallyleaf_core.h"
+#include "platform/file_sync.h"
 
 namespace {
 
@@ -74,6 +76,9 @@ void CTallyleafCore::OnCountFilesInList() {
         m_ui.UpdateMainWindow();
     }
 
+    // The side reports of the files, each flushed, have their folders
+    // flushed once, when the count is over.
+    std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
     std::unique_ptr<CProcessingDlg> dialog;
     if (!m_bNoProgressDialog) {
         dialog = std::make_unique<CProcessingDlg>(m_ui);
@@ -103,6 +108,7 @@ void CTallyleafCore::OnCountFilesInList() {
 
     CancelCountAhead();
     CloseRunSummaries();
+    folderSyncs.reset();
     FlushScriptEnvironment();
     m_pProgressDlg = nullptr;
     dialog.reset();

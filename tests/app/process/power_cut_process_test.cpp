@@ -64,17 +64,21 @@ TEST(PowerCut, WhatARunThatEndedLeftIsWhatTheNextBootFinds) {
     const std::string samples = TALLYLEAF_SAMPLES;
     std::string errors;
     ASSERT_EQ(RunIn(folder, {"-q"}, errors), 0) << errors;  // registers the server
+    // Words are counted, with a report of each file's words per page.
+    TempDir::WriteFile(folder + "/setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + folder + "\r\n");
     ASSERT_TRUE(disk.Settle());
 
     // The last file has three pages; -t5 is kept in setup.ini at exit.
     ASSERT_EQ(RunIn(folder, {samples + "/one-page.pdf", samples + "/three-pages.pdf", "-t5", "-P", "-p", "-q"}, errors),
               3)
         << errors;
-    const char* kept[] = {"registry.reg", "registry.reg.flushed", "environment.sh", "setup.ini"};
+    const char* kept[] = {"registry.reg", "registry.reg.flushed", "environment.sh", "setup.ini",
+                          "three-pages.pdf_words_per_page_report.txt"};
     std::vector<std::string> before;
     for (const char* name : kept) before.push_back(TempDir::ReadFile(folder + "/" + name));
     ASSERT_NE(before[2].find("export TLFPAGECOUNT='3'"), std::string::npos) << before[2];
     ASSERT_NE(before[3].find("THRESHOLDWORDS;5"), std::string::npos) << before[3];
+    ASSERT_NE(before[4], "");
 
     if (!disk.Cut()) GTEST_SKIP() << "the kernel refuses to shut the file system down";
     ASSERT_TRUE(disk.Remount());
