@@ -150,7 +150,7 @@ bool BroadcastEnvironmentChange()
     LSTATUS status = ChangeRegistry([&](RegistryTree& tree, bool&) -> LSTATUS {
         std::size_t count = 0;
         const std::string text = EnvironmentText(tree, count);
-        // The values are published after every counted file and seldom all
+        // The values are published many times a count and seldom all
         // change: a file that shows them already is left as it is, unless
         // it is to be flushed now.
         const std::string path = EnvironmentFilePath();

@@ -21,7 +21,7 @@ namespace win32::registry_detail {
 namespace {
 
 // The lock file is opened first and its folder made only when that fails:
-// a count publishes after every file, and the folder is nearly always there.
+// a count publishes many times a second, and the folder is nearly always there.
 // A folder that cannot be made fails the write that follows.
 std::unique_ptr<RegistryFileLock> LockRegistry(const std::string& path)
 {
@@ -148,7 +148,7 @@ HeldRegistry* ThisThreadsHold()
 
 // The reading a transaction ended with, of the file as it then was. The
 // next transaction on the same file, unchanged, takes it instead of reading
-// and parsing the file again: a count publishes after every file.
+// and parsing the file again: a count publishes many times a second.
 struct LastReading {
     std::string path;
     platform::FileIdentity identity;

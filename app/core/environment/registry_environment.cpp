@@ -94,7 +94,7 @@ int SetRegistryEnvironmentVariable(const std::string& name, const std::string& v
         expandable = true;
 
     if (set) {
-        // Published again after every counted file: a value that holds the
+        // Published again and again while a count runs: a value that holds the
         // text already is not written again.
         const bool same = type == REG_SZ && storedSize == prepared.size() + 1 && list == prepared;
         if (!expandable) {

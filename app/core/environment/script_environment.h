@@ -30,9 +30,9 @@ bool DeleteEnvironmentValue(CRegistryKey& key, bool system, const std::string& n
 
 // While one of these lives, changes are published once, when the last one
 // ends, instead of after every variable, and the registry file is read and
-// written once for all of them. The values are written anew for every
-// counted file, so they are not flushed to disk (the rename still keeps the
-// files whole).
+// written once for all of them. The values are written again and again
+// while a count runs, so they are not flushed to disk here (the rename
+// still keeps the files whole; FlushScriptEnvironment flushes them).
 class ScriptEnvironmentBatch {
 public:
     ScriptEnvironmentBatch();
