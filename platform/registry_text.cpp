@@ -385,7 +385,11 @@ bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextEr
     std::size_t next = first + 1;
     while (next < lines.size() && lines[next].text.empty())
         ++next;
-    if (next < lines.size() && lines[next].text == kEndPromise) {
+    // Nothing after the header is a file cut before its promise: no file
+    // was ever written with nothing in it, and it holds nothing to keep.
+    if (next == lines.size())
+        return fail(lines[first].number, "the file was cut short after its first line");
+    if (lines[next].text == kEndPromise) {
         std::size_t mark = lines.size();
         while (mark > next + 1 && lines[mark - 1].text != kEndMark)
             --mark;

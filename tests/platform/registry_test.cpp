@@ -313,10 +313,8 @@ TEST(Registry, AFileCutAtAnyLineEndIsDamagedWhileOlderFilesStayReadable)
     ASSERT_EQ(SetText(key, "TLFPAGECOUNT", "12"), ERROR_SUCCESS);
     RegCloseKey(key);
     const std::string whole = registry.Text();
-    // Every cut after the line that promises the end mark, the last one
-    // just before the mark itself.
-    const std::size_t promise = whole.find('\n', whole.find('\n') + 1);
-    for (std::size_t end = whole.find('\n', promise + 1); end + 1 < whole.size(); end = whole.find('\n', end + 1)) {
+    // Every cut at a line end, the last one just before the mark itself.
+    for (std::size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1)) {
         SCOPED_TRACE("cut after byte " + std::to_string(end + 1));
         registry.Write(whole.substr(0, end + 1));
         HKEY opened = nullptr;
