@@ -93,7 +93,6 @@ int PutAside(const std::string& path, std::string& aside)
     return EEXIST;
 }
 
-
 }  // namespace
 
 std::string FlushedRegistryCopyPath()
