@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "platform/file_sync.h"
 #include "platform/registry.h"
+#include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
 #include "platform/registry_transaction.h"
@@ -113,6 +118,23 @@ void RememberShown(const std::string& path, const std::string& text)
     }
 }
 
+// Whether this process put the file in place without a flush since the
+// last one.
+std::atomic<bool> g_unflushed{false};
+
+// The file's text for the registry as it is; variables counts the exports.
+std::string EnvironmentText(RegistryTree& tree, std::size_t& count)
+{
+    std::vector<Variable> variables;
+    Collect(tree, Hive::LocalMachine, kSystemEnvironmentKey, variables);
+    Collect(tree, Hive::CurrentUser, kUserEnvironmentKey, variables);
+    std::string text = "# Environment values published by Tallyleaf for scripts.\n";
+    for (const Variable& variable : variables)
+        text += "export " + variable.first + "=" + variable.second + "\n";
+    count = variables.size();
+    return text;
+}
+
 }  // namespace
 
 std::string EnvironmentFilePath()
@@ -126,13 +148,9 @@ bool BroadcastEnvironmentChange()
     // the registry as it is.
     int error = 0;
     LSTATUS status = ChangeRegistry([&](RegistryTree& tree, bool&) -> LSTATUS {
-        std::vector<Variable> variables;
-        Collect(tree, Hive::LocalMachine, kSystemEnvironmentKey, variables);
-        Collect(tree, Hive::CurrentUser, kUserEnvironmentKey, variables);
-        std::string text = "# Environment values published by Tallyleaf for scripts.\n";
-        for (const Variable& variable : variables)
-            text += "export " + variable.first + "=" + variable.second + "\n";
-        // The values are published after every counted file and seldom all
+        std::size_t count = 0;
+        const std::string text = EnvironmentText(tree, count);
+        // The values are published many times a count and seldom all
         // change: a file that shows them already is left as it is, unless
         // it is to be flushed now.
         const std::string path = EnvironmentFilePath();
@@ -148,13 +166,59 @@ bool BroadcastEnvironmentChange()
             }
         }
         error = platform::ReplaceFileContents(path, text, sync);
-        if (error == 0)
+        if (error == 0) {
             RememberShown(path, text);
-        else
+            if (sync == platform::Durability::Unsynced)
+                g_unflushed = true;
+        } else {
             t_shown.path.clear();
+        }
         return ERROR_SUCCESS;
     });
     return status == ERROR_SUCCESS && error == 0;
+}
+
+bool FlushEnvironmentFile(std::string* failed)
+{
+    if (!g_unflushed)
+        return true;
+    const std::string path = EnvironmentFilePath();
+    // Under the registry's lock, so that no publication replaces the file
+    // between its flush and its folder's; the registry may be damaged.
+    RegistryFileLock lock(RegistryFilePath());
+    int error = platform::SyncFile(path);
+    if (!error)
+        error = platform::SyncFolderOf(path);
+    if (error == ENOENT)
+        error = 0;  // nothing of it to keep
+    if (error) {
+        if (failed)
+            *failed = path + ": " + std::strerror(error);
+        return false;
+    }
+    g_unflushed = false;
+    return true;
+}
+
+bool MendEnvironmentFile()
+{
+    bool mended = false;
+    ChangeRegistry([&](RegistryTree& tree, bool&) -> LSTATUS {
+        std::size_t count = 0;
+        const std::string text = EnvironmentText(tree, count);
+        const std::string path = EnvironmentFilePath();
+        struct stat info {};
+        const bool exists = stat(path.c_str(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode))
+            return ERROR_SUCCESS;  // not a file this code wrote; a publication tells
+        if ((!exists && count == 0) || (exists && Holds(path, text)))
+            return ERROR_SUCCESS;
+        mended = platform::ReplaceFileContents(path, text, platform::Durability::Synced) == 0;
+        if (mended)
+            RememberShown(path, text);
+        return ERROR_SUCCESS;
+    });
+    return mended;
 }
 
 }  // namespace win32

@@ -21,4 +21,15 @@ std::string EnvironmentFilePath();
 // False when the file could not be written.
 bool BroadcastEnvironmentChange();
 
+// Flushes the file (and its folder) to disk when it was written unflushed
+// since the last flush. False when that failed; failed then says which file
+// and why.
+bool FlushEnvironmentFile(std::string* failed = nullptr);
+
+// At start: a file that does not show the registry's variables (a crash of
+// the system left it empty or cut short) is written anew from them, flushed.
+// A missing file is made only when there are variables to show. True when
+// the file was written.
+bool MendEnvironmentFile();
+
 }  // namespace win32

@@ -82,7 +82,8 @@ LSTATUS RegConnectRegistry(const char* machineName, HKEY root, HKEY* result);
 
 // Every call on a registry file that cannot be parsed answers ERROR_BADDB
 // and leaves the file as it is. This says why, naming the file and the
-// line, for a message; "" when the file can be read (or is missing).
+// line, for a message (or that the path is a folder); "" when the file can
+// be read (or is missing).
 std::string RegistryFileProblem();
 
 }  // namespace win32

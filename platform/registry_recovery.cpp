@@ -1,12 +1,15 @@
 #include "platform/registry_recovery.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
+#include "platform/file_sync.h"
 #include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
 #include "platform/registry_store.h"
@@ -27,21 +30,52 @@ std::string CopyPathOf(const std::string& path)
     return path + ".flushed";
 }
 
-// Reads a file and tells whether it is a registry file that can be read.
-bool ReadSound(const std::string& path, std::string& text)
+// The registry holds some kilobytes; a copy far beyond that (a sparse file,
+// say) is not one this code wrote, and is not read whole to find that out.
+constexpr off_t kMaxCopySize = 16 << 20;
+
+// Reads the copy and tells whether it is a registry file that can be read.
+bool ReadSoundCopy(const std::string& path, std::string& text)
 {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxCopySize)
+        return false;
     RegistryTree tree;
     return platform::ReadFileContents(path, text) == 0 && ParseRegistryText(text, tree);
 }
 
-std::string TimeStamp()
+// Whether the copy holds text already; one of another size is not read.
+bool CopyHolds(const std::string& path, const std::string& text)
 {
-    const std::time_t now = std::time(nullptr);
+    struct stat info {};
+    std::string copy;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::size_t>(info.st_size) == text.size() && platform::ReadFileContents(path, copy) == 0 &&
+           copy == text;
+}
+
+std::string LocalTime(std::time_t when, const char* format)
+{
     std::tm local {};
     char text[32] = "";
-    if (localtime_r(&now, &local))
-        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    if (localtime_r(&when, &local))
+        std::strftime(text, sizeof text, format, &local);
     return text;
+}
+
+std::string TimeStamp()
+{
+    return LocalTime(std::time(nullptr), "%Y%m%d-%H%M%S");
+}
+
+// "its copy as last flushed to disk on <date>, <path>", the date the copy's own.
+std::string CopyNamed(const std::string& copyPath)
+{
+    struct stat info {};
+    std::string said = "its copy as last flushed to disk";
+    if (stat(copyPath.c_str(), &info) == 0)
+        said += " on " + LocalTime(info.st_mtime, "%Y-%m-%d %H:%M:%S");
+    return said + ", " + copyPath;
 }
 
 // Gives the file (the one a link names) a second name that says it is
@@ -59,16 +93,6 @@ int PutAside(const std::string& path, std::string& aside)
     return EEXIST;
 }
 
-int Fsync(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return error;
-}
-
 }  // namespace
 
 std::string FlushedRegistryCopyPath()
@@ -76,7 +100,7 @@ std::string FlushedRegistryCopyPath()
     return CopyPathOf(RegistryFilePath());
 }
 
-LSTATUS FlushRegistryFile()
+LSTATUS FlushRegistryFile(std::string* failed)
 {
     if (!g_unflushed)
         return ERROR_SUCCESS;
@@ -90,17 +114,27 @@ LSTATUS FlushRegistryFile()
     if (!error && !ParseRegistryText(text, tree))
         return ERROR_BADDB;
     if (!error)
-        error = Fsync(path);
-    std::string copy;
-    if (!error && (platform::ReadFileContents(CopyPathOf(path), copy) != 0 || copy != text))
-        error = platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced);
-    if (error)
+        error = platform::SyncFile(path);
+    if (!error)
+        error = platform::SyncFolderOf(path);
+    if (error) {
+        if (failed)
+            *failed = path + ": " + std::strerror(error);
         return ErrorFromErrno(error);
+    }
+    const std::string copyPath = CopyPathOf(path);
+    if (!CopyHolds(copyPath, text))
+        error = platform::ReplaceFileContents(copyPath, text, platform::Durability::Synced);
+    if (error) {
+        if (failed)
+            *failed = copyPath + ": " + std::strerror(error);
+        return ErrorFromErrno(error);
+    }
     g_unflushed = false;
     return ERROR_SUCCESS;
 }
 
-std::string RestoreDamagedRegistryFile()
+std::string RestoreDamagedRegistryFile(std::string* failure)
 {
     const std::string path = RegistryFilePath();
     // A look first, and the lock only when there is something to mend.
@@ -111,19 +145,28 @@ std::string RestoreDamagedRegistryFile()
     RegistryFileLock lock(path);
     RegistryTextError damage;
     std::string copy;
+    const std::string copyPath = CopyPathOf(path);
     if (platform::ReadFileContents(path, text) != 0 || ParseRegistryText(text, tree, &damage) ||
-        !ReadSound(CopyPathOf(path), copy))
+        !ReadSoundCopy(copyPath, copy))
         return std::string();
+    const std::string damaged =
+        "The registry file " + path + " was damaged (line " + std::to_string(damage.line) + ": " + damage.what + ")";
+    // The mend was due and could not be made: that, not the damage, is what
+    // there is to say (a full disk is no reason to remove the file).
+    auto fail = [&](int error) {
+        if (failure)
+            *failure = damaged + " and could not be replaced by " + CopyNamed(copyPath) + ": " +
+                       std::strerror(error) + ". It is left as it is.";
+        return std::string();
+    };
     std::string aside;
-    if (PutAside(path, aside) != 0)
-        return std::string();
-    if (platform::ReplaceFileContents(path, copy, platform::Durability::Synced) != 0) {
+    if (int error = PutAside(path, aside))
+        return fail(error);
+    if (int error = platform::ReplaceFileContents(path, copy, platform::Durability::Synced)) {
         unlink(aside.c_str());
-        return std::string();
+        return fail(error);
     }
-    return "The registry file " + path + " was damaged (line " + std::to_string(damage.line) + ": " + damage.what +
-           "). It was put aside as " + aside + " and replaced by its copy as last flushed to disk, " +
-           CopyPathOf(path) + ".";
+    return damaged + ". It was put aside as " + aside + " and replaced by " + CopyNamed(copyPath) + ".";
 }
 
 namespace registry_detail {
@@ -133,7 +176,7 @@ LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, plat
     if (int error = platform::ReplaceFileContents(path, text, sync))
         return ErrorFromErrno(error);
     // The file itself is whole; a copy that could not be made is tried
-    // again at the next flush.
+    // again at the next flush, which tells when it fails again.
     g_unflushed = sync == platform::Durability::Unsynced ||
                   platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced) != 0;
     return ERROR_SUCCESS;

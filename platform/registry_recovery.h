@@ -13,16 +13,19 @@ namespace win32 {
 // Where the copy of the registry file as last flushed to disk lives.
 std::string FlushedRegistryCopyPath();
 
-// Flushes the registry file to disk and makes the copy match it, when
-// anything was written unflushed since the last flush (a count ends, the
-// program exits). A damaged file is never copied.
-LSTATUS FlushRegistryFile();
+// Flushes the registry file (and its folder) to disk and makes the copy
+// match it, when anything was written unflushed since the last flush (a
+// count ends, the program exits). A damaged file is never copied. When a
+// file could not be flushed or written, failed receives its path and why.
+LSTATUS FlushRegistryFile(std::string* failed = nullptr);
 
 // At start: a registry file that cannot be read while its copy can is put
 // aside as registry.reg.damaged-<time> and the copy put in its place. Says
-// what was done, for a message; "" when nothing was (the file was sound,
-// missing or could not be mended: RegistryFileProblem then tells).
-std::string RestoreDamagedRegistryFile();
+// what was done, naming the copy's date, for a message; "" when nothing
+// was (the file was sound, missing, or had no sound copy: RegistryFileProblem
+// then tells). A mend that was due and failed (a full disk) leaves the file
+// as it was and puts the message in failure.
+std::string RestoreDamagedRegistryFile(std::string* failure = nullptr);
 
 namespace registry_detail {
 

@@ -21,7 +21,7 @@ namespace win32::registry_detail {
 namespace {
 
 // The lock file is opened first and its folder made only when that fails:
-// a count publishes after every file, and the folder is nearly always there.
+// a count publishes many times a second, and the folder is nearly always there.
 // A folder that cannot be made fails the write that follows.
 std::unique_ptr<RegistryFileLock> LockRegistry(const std::string& path)
 {
@@ -86,6 +86,9 @@ namespace win32 {
 std::string RegistryFileProblem()
 {
     const std::string path = RegistryFilePath();
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return "The registry file " + path + " is a folder, not a file. It is left as it is; move it away.";
     registry_detail::RegistryTree tree;
     registry_detail::RegistryTextError damage;
     if (registry_detail::LoadFrom(path, tree, &damage) != ERROR_BADDB)
@@ -145,7 +148,7 @@ HeldRegistry* ThisThreadsHold()
 
 // The reading a transaction ended with, of the file as it then was. The
 // next transaction on the same file, unchanged, takes it instead of reading
-// and parsing the file again: a count publishes after every file.
+// and parsing the file again: a count publishes many times a second.
 struct LastReading {
     std::string path;
     platform::FileIdentity identity;

@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
+// The second line of a file this code writes promises its last line, which
+// is written last: a file that makes the promise and lacks the line was cut
+// short (a power cut can end it at any line end). Files without the promise,
+// written before it was made or by hand, are read as they are.
+constexpr std::string_view kEndPromise = "; Written whole: the file ends with \"; End of file\".";
+constexpr std::string_view kEndMark = "; End of file";
 constexpr std::size_t kHexBytesPerLine = 25;
 
 // ---- reading ----
@@ -375,6 +381,25 @@ bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextEr
     if (lines[first].text != kHeader && lines[first].text != kOldHeader)
         return fail(lines[first].number, "\"" + std::string(kHeader) + "\" expected");
 
+    // The promise and the end mark are the file's own, not comments to keep.
+    std::size_t next = first + 1;
+    while (next < lines.size() && lines[next].text.empty())
+        ++next;
+    // Nothing after the header is a file cut before its promise: no file
+    // was ever written with nothing in it, and it holds nothing to keep.
+    if (next == lines.size())
+        return fail(lines[first].number, "the file was cut short after its first line");
+    if (lines[next].text == kEndPromise) {
+        std::size_t mark = lines.size();
+        while (mark > next + 1 && lines[mark - 1].text != kEndMark)
+            --mark;
+        if (mark == next + 1)
+            return fail(lines.back().number, "the file was cut short: its last line, \"" + std::string(kEndMark) +
+                                                  "\", is missing");
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(mark - 1));
+        lines[next].text.clear();
+    }
+
     RegistryTree parsed;
     RegistryKeyNode* key = nullptr;
     std::string* foreign = nullptr;  // the foreign section being read
@@ -422,6 +447,8 @@ bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextEr
 std::string FormatRegistryText(const RegistryTree& tree)
 {
     std::string out(kHeader);
+    out += '\n';
+    out += kEndPromise;
     out += "\n\n";
     for (const std::string& line : tree.preamble)
         out += line + '\n';
@@ -431,6 +458,8 @@ std::string FormatRegistryText(const RegistryTree& tree)
     AppendKey(out, tree.currentUser.name, tree.currentUser, true);
     for (const std::string& section : tree.foreignSections)
         out += section + '\n';
+    out += kEndMark;
+    out += '\n';
     return out;
 }
 

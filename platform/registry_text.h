@@ -18,7 +18,9 @@ struct RegistryTextError {
 
 // False when the text is not a registry export, or holds a line that is
 // neither a key, a value, a comment nor blank, or a value of a known type
-// that cannot be read (the tree is then untouched and error says where).
+// that cannot be read, or was cut short: it promises its last line and
+// lacks it, or holds nothing after its header (the tree is then untouched
+// and error says where). FormatRegistryText writes the promise and the line.
 // Comments, values of other types and sections of other roots are kept in
 // the tree as they were, for FormatRegistryText to write back.
 bool ParseRegistryText(std::string_view text, RegistryTree& tree, RegistryTextError* error = nullptr);

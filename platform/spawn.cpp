@@ -3,15 +3,25 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <thread>
 
 extern char** environ;
 
+namespace {
+
+std::atomic<void (*)()> g_beforeSpawn{nullptr};
+
+}  // namespace
+
+void SetBeforeSpawn(void (*hook)()) { g_beforeSpawn = hook; }
+
 int SpawnProgram(const std::vector<std::string>& argv, pid_t& pid, SpawnGroup group) {
     pid = 0;
     if (argv.empty()) return EINVAL;
+    if (void (*hook)() = g_beforeSpawn) hook();
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

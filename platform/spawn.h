@@ -15,6 +15,10 @@ enum class SpawnGroup { Ours, OwnGroup };
 // is not there).
 int SpawnProgram(const std::vector<std::string>& argv, pid_t& pid, SpawnGroup group = SpawnGroup::Ours);
 
+// A function called before every program is started, on the starting
+// thread: what it could read must be written first. One at a time.
+void SetBeforeSpawn(void (*hook)());
+
 // Waits for a started program and reaps it; false when it could not be
 // waited for. `status` is the exit status, or 128 + the signal.
 bool WaitForProgram(pid_t pid, int& status);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/file_sync.h"
+
 namespace platform {
 
 namespace {
@@ -213,6 +215,9 @@ int WholeFileWriter::Commit(Durability durability)
     stream_ = nullptr;
     if (!error && !tempPath_.empty())
         error = MoveIntoPlace(tempPath_.c_str(), target_.c_str(), durability);
+    // The new name is on disk only once the folder is.
+    if (!error && !tempPath_.empty() && durability == Durability::Synced)
+        error = SyncFolderOf(target_);
     if (!error)
         tempPath_.clear();
     Discard();

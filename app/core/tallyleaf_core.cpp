@@ -3,6 +3,7 @@
 #include "app/core/command_words.h"
 #include "app/core/count/xpdf_settings.h"
 #include "app/core/environment/write_failures.h"
+#include "platform/environment_file.h"
 #include "platform/registry.h"
 #include "platform/registry_recovery.h"
 #include "resources/tallyleaf_ids.h"
@@ -15,16 +16,20 @@ bool CTallyleafCore::OnInitDialog() {
     m_szColourSummaryName = "color_report.csv";
     // A registry file that a crash of the system cut short comes back from
     // its last flushed copy, and the run says so and goes on.
-    const std::string restored = win32::RestoreDamagedRegistryFile();
+    std::string restoreFailure;
+    const std::string restored = win32::RestoreDamagedRegistryFile(&restoreFailure);
     if (!restored.empty()) m_ui.MessageBox(restored, "Tallyleaf", MB_OK | MB_ICONWARNING);
     // A damaged registry would pass for one without the metadata class, and
     // nothing may be written over it: the run stops and says where it is.
-    const std::string registryProblem = win32::RegistryFileProblem();
+    const std::string registryProblem =
+        restoreFailure.empty() ? win32::RegistryFileProblem() : restoreFailure;
     if (!registryProblem.empty()) {
         m_ui.MessageBox(registryProblem, "Tallyleaf", MB_OK | MB_ICONERROR);
         EndDialog(kExitCouldNotStart);
         return false;
     }
+    // The scripts' file the same crash emptied shows the registry again.
+    win32::MendEnvironmentFile();
     if (!MakeMetadexObject()) return false;  // the failure was shown; no further start-up
     m_nDivisor = 0;
     m_ui.SetUpListColumns();

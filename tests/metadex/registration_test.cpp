@@ -68,7 +68,9 @@ std::string RegisteredKeys(const std::string& library)
            itf + "\\TypeLib]\n@=\"" + kLibid + "\"\n\"Version\"=\"1.0\"\n\n";
 }
 
-const std::string kHead = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n" + kClasses + "]\n\n";
+const std::string kHead = "Windows Registry Editor Version 5.00\n; Written whole: the file ends with \"; End of file\".\n\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n" + kClasses + "]\n\n";
+const std::string kEnd = "; End of file\n";
 
 }  // namespace
 
@@ -76,11 +78,11 @@ TEST(Registration, WritesTheKeyTableIntoAnEmptyRegistryAndRemovesItAgain)
 {
     TempRegistry registry;
     ASSERT_EQ(Comreg({METADEX_LIBRARY}), 0);
-    EXPECT_EQ(registry.Text(), kHead + RegisteredKeys(LibraryPath()));
+    EXPECT_EQ(registry.Text(), kHead + RegisteredKeys(LibraryPath()) + kEnd);
 
     ASSERT_EQ(Comreg({"-u", METADEX_LIBRARY}), 0);
     EXPECT_EQ(registry.Text(), kHead + kClasses + "\\CLSID]\n\n" + kClasses + "\\TypeLib]\n\n" + kClasses +
-                                   "\\Interface]\n\n");
+                                   "\\Interface]\n\n" + kEnd);
 }
 
 TEST(Registration, RegisteringAgainReplacesTheClassKeyWithItsStraySubkeys)

@@ -1,8 +1,14 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -291,6 +297,49 @@ TEST(Registry, DamagedFilesAreNeverRewrittenAndSayWhere)
     EXPECT_EQ(RegistryFileProblem(), "");
     sound.Write(head + DeepKey("HKEY_CURRENT_USER", 512) + DeepKey("HKEY_CLASSES_ROOT", 510));
     EXPECT_EQ(RegistryFileProblem(), "");
+
+    TempRegistry folder;
+    std::filesystem::create_directory(folder.path());
+    EXPECT_EQ(RegistryFileProblem(), "The registry file " + folder.path() + " is a folder, not a file. It is left as it is; move it away.");
+}
+
+TEST(Registry, AFileCutAtAnyLineEndIsDamagedWhileOlderFilesStayReadable)
+{
+    TempRegistry registry;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept");
+    ASSERT_EQ(SetText(key, "Setting", "30 days"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    key = Create(HKEY_CURRENT_USER, "Environment");
+    ASSERT_EQ(SetText(key, "TLFPAGECOUNT", "12"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string whole = registry.Text();
+    // Every cut at a line end, the last one just before the mark itself.
+    for (std::size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1)) {
+        SCOPED_TRACE("cut after byte " + std::to_string(end + 1));
+        registry.Write(whole.substr(0, end + 1));
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Environment", KEY_READ, &opened), ERROR_BADDB);
+        EXPECT_NE(RegistryFileProblem().find("the file was cut short"), std::string::npos) << RegistryFileProblem();
+    }
+    // Sections added by hand after the mark are read, and the file read
+    // back holds one promise and one mark.
+    registry.Write(whole + "\n[HKEY_CURRENT_USER\\Added]\n\"By\"=\"hand\"\n");
+    key = Create(HKEY_CURRENT_USER, "Added");
+    EXPECT_EQ(Query(key, "By"), std::string("hand") + '\0');
+    ASSERT_EQ(SetText(key, "By", "calls"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string rewritten = registry.Text();
+    EXPECT_EQ(rewritten.find("; Written whole"), rewritten.rfind("; Written whole"));
+    EXPECT_EQ(rewritten.find("; End of file\n"), rewritten.size() - 14);
+    // A file written before the mark existed, cut at a line end, is read
+    // as it stands: nothing tells it from a whole one.
+    const std::string older = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Environment]\n"
+                              "\"TLFPAGECOUNT\"=\"12\"\n\n[HKEY_CURRENT_USER\\Other]\n";
+    registry.Write(older);
+    EXPECT_EQ(RegistryFileProblem(), "");
+    key = Create(HKEY_CURRENT_USER, "Environment");
+    EXPECT_EQ(Query(key, "TLFPAGECOUNT"), std::string("12") + '\0');
+    RegCloseKey(key);
 }
 
 TEST(Registry, KeysAreCreatedNoDeeperThanTheFileMayHold)
@@ -340,7 +389,8 @@ TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
         EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"TLFPAGECOUNT"}));
         RegCloseKey(key);
         transaction.reset();
-        EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n\n"
+        EXPECT_EQ(registry.Text(), "Windows Registry Editor Version 5.00\n"
+                                   "; Written whole: the file ends with \"; End of file\".\n\n"
                                    "; written by hand\n\n"
                                    "[HKEY_CURRENT_USER\\Environment]\n"
                                    "; the counts of the last run\n"
@@ -348,7 +398,8 @@ TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)
                                    "\"TLFPAGECOUNT\"=\"12\"\n\n"
                                    "[HKEY_USERS\\.DEFAULT\\Environment]\n"
                                    "\"TEMP\"=\"/tmp\"\n\n"
-                                   "[-HKEY_CURRENT_USER\\Old]\n\n");
+                                   "[-HKEY_CURRENT_USER\\Old]\n\n"
+                                   "; End of file\n");
     }
 }
 
@@ -548,6 +599,77 @@ TEST(Registry, TheFlushedCopyFollowsFlushesAndRestoresWhatACrashDamaged)
     }
     EXPECT_EQ(RestoreDamagedRegistryFile(), "");  // sound: nothing to do
     RegCloseKey(key);
+}
+
+TEST(Registry, ACopyThatCannotBeWrittenIsToldAndARestoreNamesTheCopysDate)
+{
+    TempRegistry registry;
+    const std::string copy = registry.path() + ".flushed";
+    std::filesystem::create_directory(copy);
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept");
+    {
+        RegistryTransaction publication(platform::Durability::Unsynced);
+        ASSERT_EQ(SetText(key, "Count", "7"), ERROR_SUCCESS);
+    }
+    std::string failed;
+    EXPECT_NE(FlushRegistryFile(&failed), ERROR_SUCCESS);
+    EXPECT_EQ(failed, copy + ": Is a directory");
+    std::filesystem::remove(copy);
+    failed.clear();
+    ASSERT_EQ(FlushRegistryFile(&failed), ERROR_SUCCESS);  // tried again, and made
+    EXPECT_EQ(failed, "");
+    const std::string sound = registry.Text();
+    EXPECT_EQ(TempDir::ReadFile(copy), sound);
+
+    // The copy is as old as its last flush, and the restore says when that was.
+    const std::time_t then = 1700000000;
+    const utimbuf times{then, then};
+    ASSERT_EQ(utime(copy.c_str(), &times), 0);
+    char date[32];
+    std::tm local{};
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", localtime_r(&then, &local));
+    registry.Write(sound.substr(0, sound.size() / 2));
+    const std::string said = RestoreDamagedRegistryFile();
+    EXPECT_NE(said.find("replaced by its copy as last flushed to disk on " + std::string(date) + ", " + copy + "."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(registry.Text(), sound);
+    RegCloseKey(key);
+}
+
+// A copy far larger than any registry (a sparse file of 1 GB) is neither
+// read whole to be compared at a flush nor to be restored from.
+TEST(Registry, AHugeCopyIsDamagedAndNeverReadWhole)
+{
+    TempRegistry registry;
+    const std::string copy = registry.path() + ".flushed";
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept");
+    ASSERT_EQ(SetText(key, "Setting", "30 days"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string sound = registry.Text();
+    // In a child of its own, whose peak memory tells what was read.
+    const pid_t child = fork();
+    if (child == 0) {
+        int failures = truncate(copy.c_str(), 1L << 30) != 0;
+        {
+            RegistryTransaction publication(platform::Durability::Unsynced);
+            HKEY again = nullptr;
+            RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept", KEY_ALL_ACCESS, &again);
+            failures += SetText(again, "Count", "7") != ERROR_SUCCESS;
+            RegCloseKey(again);
+        }
+        failures += FlushRegistryFile() != ERROR_SUCCESS;
+        failures += TempDir::ReadFile(copy) != TempDir::ReadFile(registry.path());
+        failures += truncate(copy.c_str(), 1L << 30) != 0;
+        registry.Write("");
+        failures += !RestoreDamagedRegistryFile().empty();
+        rusage used{};
+        getrusage(RUSAGE_SELF, &used);
+        _exit(failures == 0 && used.ru_maxrss < 256 * 1024 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(Registry, FileLocation)

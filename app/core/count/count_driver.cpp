@@ -1,6 +1,7 @@
 // The count over every used row of the list: each file counted, its row
 // written, the totals, the exit-code value and the scripts' values kept.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/core/count/words_inventory.h"
 #include "app/core/environment/script_environment.h"
 #include "app/core/tallyleaf_core.h"
+#include "platform/file_sync.h"
 
 namespace {
 
@@ -34,12 +36,11 @@ const char* StatusOfFailure(int result) {
 }
 
 void PublishCounts(const RowTexts& t) {
-    ScriptEnvironmentBatch batch;
-    SetScriptEnvironmentVariable("TLFPAGECOUNT", t.pages, true, true, false);
-    SetScriptEnvironmentVariable("TLFWORDCOUNT", t.words, true, true, false);
-    SetScriptEnvironmentVariable("TLFNOPAGETEXTCOUNT", t.noText, true, true, false);
-    SetScriptEnvironmentVariable("TLFGRAYCOUNT", t.gray, true, true, false);
-    SetScriptEnvironmentVariable("TLFCOLORCOUNT", t.colour, true, true, false);
+    PublishCountValues({{"TLFPAGECOUNT", t.pages},
+                        {"TLFWORDCOUNT", t.words},
+                        {"TLFNOPAGETEXTCOUNT", t.noText},
+                        {"TLFGRAYCOUNT", t.gray},
+                        {"TLFCOLORCOUNT", t.colour}});
 }
 
 }  // namespace
@@ -75,6 +76,9 @@ void CTallyleafCore::OnCountFilesInList() {
         m_ui.UpdateMainWindow();
     }
 
+    // The side reports of the files, each flushed, have their folders
+    // flushed once, when the count is over.
+    std::optional<platform::FolderSyncBatch> folderSyncs(std::in_place);
     std::unique_ptr<CProcessingDlg> dialog;
     if (!m_bNoProgressDialog) {
         dialog = std::make_unique<CProcessingDlg>(m_ui);
@@ -104,6 +108,7 @@ void CTallyleafCore::OnCountFilesInList() {
 
     CancelCountAhead();
     CloseRunSummaries();
+    folderSyncs.reset();
     FlushScriptEnvironment();
     m_pProgressDlg = nullptr;
     dialog.reset();
@@ -115,6 +120,8 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
     if (m_fileList.GetItemText(row, COL_USE) != "Yes") return true;
     if (m_fileList.GetItemNumber(row, COL_PAGES) > 0 && !recountAll) return true;
 
+    // The last file's values, when they have waited long enough while this one counts.
+    WriteCountValuesIfDue();
     m_fileList.SetItemText(row, COL_STATUS, "Processing");
     m_ui.UpdateMainWindow();
     PumpMessages();

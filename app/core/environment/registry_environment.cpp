@@ -23,14 +23,23 @@ HKEY EnvironmentRoot(bool system)
     return system ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
+bool g_errorTold = false;  // in this count
+
 int ErrorStep(const char* context, const CRegistryKey& key)
 {
-    LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    if (!g_errorTold)
+        LogSystemError(context, static_cast<DWORD>(key.LastError()));
+    g_errorTold = true;
     NoteWriteFailure();  // the value scripts would read is not there
     return key.LastError() == ERROR_ACCESS_DENIED ? 5 : 1;
 }
 
 }  // namespace
+
+void ForgetToldEnvironmentErrors()
+{
+    g_errorTold = false;
+}
 
 bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, const std::string& name,
                            const std::string& text)
@@ -85,7 +94,7 @@ int SetRegistryEnvironmentVariable(const std::string& name, const std::string& v
         expandable = true;
 
     if (set) {
-        // Published again after every counted file: a value that holds the
+        // Published again and again while a count runs: a value that holds the
         // text already is not written again.
         const bool same = type == REG_SZ && storedSize == prepared.size() + 1 && list == prepared;
         if (!expandable) {

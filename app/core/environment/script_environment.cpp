@@ -1,12 +1,15 @@
 #include "app/core/environment/script_environment.h"
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 
 #include "app/core/environment/autoexec_environment.h"
 #include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
 #include "platform/registry_path.h"
 #include "platform/registry_recovery.h"
+#include "platform/spawn.h"
 
 namespace {
 
@@ -23,7 +26,67 @@ void Publish()
     std::fprintf(stderr, "Tallyleaf: can't write %s\n", win32::EnvironmentFilePath().c_str());
 }
 
+// The count values waiting to be written, and when they last were.
+struct WaitingValues {
+    std::mutex mutex;
+    ScriptValues values;
+    bool waiting = false;
+    std::chrono::steady_clock::time_point written{};
+};
+
+WaitingValues g_waiting;
+
+constexpr std::chrono::milliseconds kValueInterval{100};
+
+// Called with the mutex held.
+void WriteWaiting()
+{
+    g_waiting.waiting = false;
+    {
+        ScriptEnvironmentBatch batch;
+        for (const auto& [name, text] : g_waiting.values)
+            SetScriptEnvironmentVariable(name, text, true, true, false);
+    }
+    g_waiting.written = std::chrono::steady_clock::now();
+}
+
+void WriteWaitingIfDue()
+{
+    if (g_waiting.waiting && std::chrono::steady_clock::now() - g_waiting.written >= kValueInterval)
+        WriteWaiting();
+}
+
+// The values themselves were written and can be read: a flush that failed
+// is told, and the run's status stays what the count made it.
+void TellUnflushed(const std::string& failed)
+{
+    std::fprintf(stderr, "Tallyleaf: can't write %s\n", failed.c_str());
+}
+
 }  // namespace
+
+void PublishCountValues(const ScriptValues& values)
+{
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { SetBeforeSpawn(WritePendingCountValues); });
+    std::lock_guard<std::mutex> lock(g_waiting.mutex);
+    g_waiting.values = values;
+    g_waiting.waiting = true;
+    WriteWaitingIfDue();
+}
+
+void WriteCountValuesIfDue()
+{
+    std::lock_guard<std::mutex> lock(g_waiting.mutex);
+    WriteWaitingIfDue();
+}
+
+void WritePendingCountValues()
+{
+    std::lock_guard<std::mutex> lock(g_waiting.mutex);
+    if (g_waiting.waiting)
+        WriteWaiting();
+}
 
 int SetScriptEnvironmentVariable(const std::string& name, const std::string& value, bool set, bool system,
                                  bool prepend)
@@ -67,7 +130,14 @@ void PublishScriptEnvironment()
 
 void FlushScriptEnvironment()
 {
-    // The file is whole either way; a flush that fails leaves the older copy
-    // to restore from, and the values come again with the next count.
-    win32::FlushRegistryFile();
+    WritePendingCountValues();
+    // The files are whole either way; a flush that fails leaves the older
+    // copy to restore from, and is tried again at the next one.
+    std::string failed;
+    if (win32::FlushRegistryFile(&failed) != win32::ERROR_SUCCESS && !failed.empty())
+        TellUnflushed(failed);
+    failed.clear();
+    if (!win32::FlushEnvironmentFile(&failed))
+        TellUnflushed(failed);
+    ForgetToldEnvironmentErrors();
 }

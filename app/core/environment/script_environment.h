@@ -5,6 +5,8 @@
 // visible to shells by a sourceable file beside the registry file. The
 // program's own environment is not changed.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/registry_transaction.h"
 
@@ -28,9 +30,9 @@ bool DeleteEnvironmentValue(CRegistryKey& key, bool system, const std::string& n
 
 // While one of these lives, changes are published once, when the last one
 // ends, instead of after every variable, and the registry file is read and
-// written once for all of them. The values are written anew for every
-// counted file, so they are not flushed to disk (the rename still keeps the
-// files whole).
+// written once for all of them. The values are written again and again
+// while a count runs, so they are not flushed to disk here (the rename
+// still keeps the files whole; FlushScriptEnvironment flushes them).
 class ScriptEnvironmentBatch {
 public:
     ScriptEnvironmentBatch();
@@ -46,7 +48,26 @@ private:
 // Publishes the environment now, or when the open batch ends.
 void PublishScriptEnvironment();
 
-// Flushes what the batches published to disk, so that a crash of the system
-// cannot take it (or the registry file with it): once when a count ends and
-// at exit.
+// The values of each counted file, names and texts, set machine-wide. A
+// count of small files publishes hundreds a second and only the last file's
+// values must be there when it ends: the latest are written at most every
+// 100 ms, and whatever still waits is written before any program is started
+// (a script, a validation reader: it could read them), at the end of the
+// count and at exit.
+using ScriptValues = std::vector<std::pair<std::string, std::string>>;
+void PublishCountValues(const ScriptValues& values);
+// Writes the waiting values when 100 ms have passed since the last write.
+void WriteCountValuesIfDue();
+// Writes the waiting values now.
+void WritePendingCountValues();
+
+// Writes the waiting values, then flushes what the batches published (the
+// registry file and the environment file) to disk, so that a crash of the
+// system cannot take it: once when a count ends and at exit. A file that
+// could not be flushed (or the registry's flushed copy, written) is told on
+// standard error; the values are there all the same.
 void FlushScriptEnvironment();
+
+// A failure to set a value is told once a count (the values are written
+// again for every file); this lets the next count tell it again.
+void ForgetToldEnvironmentErrors();

@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 
 #include "app/core/environment/environment_list.h"
 #include "app/core/environment/system_error_log.h"
 #include "platform/environment_file.h"
 #include "platform/registry.h"
+#include "platform/spawn.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_registry.h"
 
@@ -135,12 +139,18 @@ TEST(ScriptEnvironment, FailuresAreLoggedAndChangeNothing)
             registry.MakeReadOnly();
         }
         const std::string before = registry.Text();
+        ForgetToldEnvironmentErrors();  // a count begins
         // On standard error: standard output may carry a report (-T/dev/stdout).
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        // The values come again with every file: the same count tells it once.
+        testing::internal::CaptureStderr();
+        for (int file = 0; file < 3; ++file)
+            EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(registry.Text(), before);
         EXPECT_NE(access(EnvironmentFilePath().c_str(), F_OK), 0);  // nothing published
     }
@@ -238,6 +248,59 @@ TEST(ScriptEnvironment, RepeatedPublicationsRewriteOnlyWhatChanged)
     publish("3");
     EXPECT_EQ(ReadVariable(true, "TLFPAGECOUNT").text, std::string("3") + '\0');
     EXPECT_EQ(SourcedValue("TLFPAGECOUNT"), "3");
+}
+
+// A count of small files publishes hundreds of values a second: the files
+// are rewritten at most every 100 ms, yet a program started at any moment,
+// and the count's end, find the last file's values.
+TEST(ScriptEnvironment, CountValuesAreWrittenAtMostEveryTenthOfASecondAndBeforeAProgramStarts)
+{
+    TempRegistry registry;
+    WritePendingCountValues();  // nothing of an earlier test waits
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, registry.folder().c_str(), IN_MOVED_TO), 0);
+    // How often each name was put in place, by the folder's events.
+    auto replacements = [&] {
+        std::map<std::string, int> count;
+        alignas(inotify_event) char buffer[1 << 16];
+        ssize_t got;
+        while ((got = read(watch, buffer, sizeof buffer)) > 0)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) ++count[event->name];
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kFiles = 400;
+    for (int file = 1; file <= kFiles; ++file)
+        PublishCountValues({{"TLFPAGECOUNT", std::to_string(file % 9 + 1)}, {"TLFWORDCOUNT", std::to_string(file)}});
+    const auto tenths = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100);
+    // Both files, written at the first publication and once a tenth since.
+    std::map<std::string, int> replaced = replacements();
+    EXPECT_LE(replaced["registry.reg"], 1 + tenths);
+    EXPECT_LE(replaced["environment.sh"], 1 + tenths);
+
+    // A program started now reads the last file's values.
+    const std::string seen = registry.folder() + "/seen";
+    pid_t pid = 0;
+    ASSERT_EQ(SpawnProgram({"sh", "-c", ". \"$0\" && printf %s \"$TLFWORDCOUNT\" > \"$1\"", EnvironmentFilePath(), seen},
+                           pid),
+              0);
+    int status = -1;
+    ASSERT_TRUE(WaitForProgram(pid, status));
+    EXPECT_EQ(TempDir::ReadFile(seen), std::to_string(kFiles));
+    EXPECT_EQ(ReadVariable(true, "TLFWORDCOUNT").text, std::to_string(kFiles) + '\0');
+
+    // The count's end writes what still waits.
+    PublishCountValues({{"TLFPAGECOUNT", "1"}, {"TLFWORDCOUNT", "final"}});
+    FlushScriptEnvironment();
+    EXPECT_EQ(SourcedValue("TLFWORDCOUNT"), "final");
+    EXPECT_EQ(ReadVariable(true, "TLFWORDCOUNT").text, std::string("final") + '\0');
+    close(watch);
 }
 
 TEST(ScriptEnvironment, ListHelpers)

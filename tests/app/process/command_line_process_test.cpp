@@ -474,3 +474,70 @@ TEST_F(CommandLineProcessTest, DamagedRegistryComesBackFromItsFlushedCopyOrStops
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandLineProcessTest, AnEnvironmentFileACrashDamagedIsMendedFromTheRegistryAtStart) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, pdfs[0], "-P", "-p", "-q"}, dir.Path(), false).exitStatus, 2);
+    const std::string environment = dir / "environment.sh";
+    const std::string whole = TempDir::ReadFile(environment);
+    ASSERT_NE(whole.find("export TLFPAGECOUNT='2'"), std::string::npos) << whole;
+    const struct {
+        const char* what;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"empty", std::string()},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"an older count's", std::string("export TLFPAGECOUNT='7'\n")},
+        {"gone", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(environment);
+        if (c.text) TempDir::WriteFile(environment, *c.text);
+        RunResult run = RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false);
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_EQ(TempDir::ReadFile(environment), whole);
+    }
+}
+
+TEST_F(CommandLineProcessTest, RegistryTroublesAreToldByName) {
+    // A registry path that is a folder.
+    const std::string folder = dir / "folder.reg";
+    fs::create_directory(folder);
+    RunResult run = RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, folder);
+    EXPECT_EQ(run.exitStatus, 69);
+    EXPECT_NE(run.errors.find("The registry file " + folder + " is a folder, not a file."), std::string::npos)
+        << run.errors;
+
+    // A flushed copy that cannot be replaced: the count is told so, and
+    // counts on.
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    const std::string copy = dir / "registry.reg.flushed";
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false).exitStatus, 0);
+    fs::remove(copy);
+    fs::create_directory(copy);
+    run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-P", "-p", "-q"}, dir.Path(), false);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.errors.find("can't write " + copy + ": Is a directory"), std::string::npos) << run.errors;
+    fs::remove(copy);
+
+    // A damaged registry whose copy cannot be put in its place for want of
+    // space: that is what is said, not that the file should be removed.
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    const std::string sound = TempDir::ReadFile(dir / "registry.reg");
+    const std::string path = full.Write("registry.reg", sound.substr(0, sound.size() / 2));
+    full.Write("registry.reg.flushed", sound);
+    full.Fill();
+    run = RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, path);
+    EXPECT_EQ(run.exitStatus, 69);
+    EXPECT_NE(run.errors.find("could not be replaced by its copy as last flushed to disk on "), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("mend or remove"), std::string::npos) << run.errors;
+    EXPECT_EQ(TempDir::ReadFile(path), sound.substr(0, sound.size() / 2));
+}
+
+}  // namespace
