@@ -147,7 +147,7 @@ bool BroadcastEnvironmentChange()
                 return ERROR_SUCCESS;
             }
         }
-        error = platform::ReplaceFileContents(path, text, sync);
+        error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile);
         if (error == 0)
             RememberShown(path, text);
         else

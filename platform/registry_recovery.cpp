@@ -61,7 +61,7 @@ int PutAside(const std::string& path, std::string& aside)
 
 int Fsync(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int error = fsync(fd) == 0 ? 0 : errno;
@@ -93,7 +93,8 @@ LSTATUS FlushRegistryFile()
         error = Fsync(path);
     std::string copy;
     if (!error && (platform::ReadFileContents(CopyPathOf(path), copy) != 0 || copy != text))
-        error = platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced);
+        error = platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced,
+                                              platform::Target::RegularFile);
     if (error)
         return ErrorFromErrno(error);
     g_unflushed = false;
@@ -117,7 +118,7 @@ std::string RestoreDamagedRegistryFile()
     std::string aside;
     if (PutAside(path, aside) != 0)
         return std::string();
-    if (platform::ReplaceFileContents(path, copy, platform::Durability::Synced) != 0) {
+    if (platform::ReplaceFileContents(path, copy, platform::Durability::Synced, platform::Target::RegularFile) != 0) {
         unlink(aside.c_str());
         return std::string();
     }
@@ -130,12 +131,13 @@ namespace registry_detail {
 
 LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync)
 {
-    if (int error = platform::ReplaceFileContents(path, text, sync))
+    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile))
         return ErrorFromErrno(error);
     // The file itself is whole; a copy that could not be made is tried
     // again at the next flush.
     g_unflushed = sync == platform::Durability::Unsynced ||
-                  platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced) != 0;
+                  platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced,
+                                                platform::Target::RegularFile) != 0;
     return ERROR_SUCCESS;
 }
 
