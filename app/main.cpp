@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     platform::EndWorkersWithTerminationSignals();
     // Put in front of the above: a signal removes the temporary files of
-    // writes in progress before the workers and the program end.
+    // writes in progress (those of the libraries too, which enter theirs in
+    // the program's table) before the workers and the program end.
     platform::RemoveTemporaryFilesOnTerminationSignals();
     InitCommandWords(argc, argv);
     int result = 0;

@@ -1,5 +1,6 @@
 #include "platform/temporary_files.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,8 +15,28 @@ namespace {
 // More than the writers that are ever open at once (five side reports, a
 // report, the registry, its copy, environment.sh, setup.ini...).
 constexpr int kSlots = 64;
-std::atomic<const char*> g_paths[kSlots] = {};
+struct TemporaryFileTable {
+    std::atomic<const char*> paths[kSlots] = {};
+};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read inside a signal handler");
+TemporaryFileTable g_ownTable;
+
+constexpr char kTableEntry[] = "TallyleafTemporaryFileTable";
+
+// The program's own table when it exports it (the libraries it loads, each
+// with a copy of this layer, then enter their files where its signal
+// handling finds them; the program is never unloaded), else this module's.
+// Settled before any file is entered and before a handler can run.
+TemporaryFileTable& Table()
+{
+    static TemporaryFileTable* const table = [] {
+        using Entry = void* (*)();
+        if (auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, kTableEntry)))
+            return static_cast<TemporaryFileTable*>(entry());
+        return &g_ownTable;
+    }();
+    return *table;
+}
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
@@ -70,9 +91,10 @@ void RemoveAndPassOn(int signal, siginfo_t* info, void* context)
 
 int TrackTemporaryFile(const char* path)
 {
+    TemporaryFileTable& table = Table();
     for (int slot = 0; slot < kSlots; ++slot) {
         const char* empty = nullptr;
-        if (g_paths[slot].compare_exchange_strong(empty, path))
+        if (table.paths[slot].compare_exchange_strong(empty, path))
             return slot;
     }
     return -1;
@@ -81,12 +103,12 @@ int TrackTemporaryFile(const char* path)
 void ForgetTemporaryFile(int slot)
 {
     if (slot >= 0 && slot < kSlots)
-        g_paths[slot].store(nullptr);
+        Table().paths[slot].store(nullptr);
 }
 
 void RemoveTemporaryFiles()
 {
-    for (std::atomic<const char*>& entry : g_paths)
+    for (std::atomic<const char*>& entry : Table().paths)
         if (const char* path = entry.load())
             unlink(path);
 }
@@ -95,6 +117,7 @@ void RemoveTemporaryFilesOnTerminationSignals()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        Table();
         for (int i = 0; i < kSignalCount; ++i) {
             if (sigaction(kSignals[i], nullptr, &g_before[i]) != 0 || Ignored(g_before[i]))
                 continue;
@@ -108,3 +131,8 @@ void RemoveTemporaryFilesOnTerminationSignals()
 }
 
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) void* TallyleafTemporaryFileTable()
+{
+    return &platform::g_ownTable;
+}

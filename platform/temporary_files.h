@@ -4,8 +4,11 @@
 // ends the program removes them instead of leaving them behind.
 //
 // Each module that links this layer (the program, its windows library, a
-// COM library) has a table of its own: the removal on a signal is installed
-// per module, chained before whatever the signal did until then.
+// COM library) has a copy of it. The program exports its table
+// (TallyleafTemporaryFileTable), and every module that finds it enters its
+// files there; a module that does not (a test program) keeps a table of its
+// own. The removal on a signal is chained before whatever the signal did
+// until then.
 
 namespace platform {
 

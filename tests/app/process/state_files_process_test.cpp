@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -25,9 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The program started without a display in the folder, in a process group
-// of its own, its registry there, its output and errors in one file.
-pid_t Start(const std::vector<std::string>& args, const std::string& folder, mode_t mask = 022) {
+// The program started in the folder, in a process group of its own, its
+// registry there, its output and errors in one file; without a display
+// unless one is asked for (the windows then do the work, in a library of
+// their own).
+pid_t Start(const std::vector<std::string>& args, const std::string& folder, mode_t mask = 022, bool display = false) {
     const std::string log = folder + "/.output";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -36,8 +40,10 @@ pid_t Start(const std::vector<std::string>& args, const std::string& folder, mod
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         dup2(out, 1);
         dup2(out, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        if (!display) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         setenv("TALLYLEAF_REGISTRY", (folder + "/registry.reg").c_str(), 1);
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
         umask(mask);
@@ -164,15 +170,20 @@ std::string SlowWordsPdf(int pages) {
 
 TEST(StateFiles, ASignalThatEndsACountLeavesNoTemporaryFile) {
     const std::string slow = SlowWordsPdf(400);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    const struct {
+        int signal;
+        bool display;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}, {SIGHUP, true}};
+    for (const auto& [signal, display] : cases) {
+        if (display && !std::getenv("DISPLAY")) continue;
+        SCOPED_TRACE(std::string(strsignal(signal)) + (display ? " with a display" : ""));
         TempDir dir;
         fs::create_directory(dir / "reports");
         dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + (dir / "reports") + "\r\n");
         std::vector<std::string> args = {TALLYLEAF_BINARY};
         for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) args.push_back(dir.Write(name, slow));
         for (const char* word : {"-h", "-p", "-q"}) args.push_back(word);
-        const pid_t pid = Start(args, dir.Path());
+        const pid_t pid = Start(args, dir.Path(), 022, display);
         ASSERT_GT(pid, 0);
         // The reports of the count are open, each as its temporary file,
         // from its first file to its end.
