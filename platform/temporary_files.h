@@ -6,9 +6,9 @@
 // Each module that links this layer (the program, its windows library, a
 // COM library) has a copy of it. The program exports its table
 // (TallyleafTemporaryFileTable), and every module that finds it enters its
-// files there; a module that does not (a test program) keeps a table of its
-// own. The removal on a signal is chained before whatever the signal did
-// until then.
+// files there; a module that does not find it (run by a test program)
+// keeps a table of its own. Only the program installs the removal: no
+// handler then points into a library that may be unloaded.
 
 namespace platform {
 
@@ -18,15 +18,15 @@ namespace platform {
 int TrackTemporaryFile(const char* path);
 void ForgetTemporaryFile(int slot);
 
-// Removes every temporary file this module tracks now. Safe inside a signal
+// Removes every temporary file in the table now. Safe inside a signal
 // handler: it only reads the table and calls unlink.
 void RemoveTemporaryFiles();
 
-// From now on SIGTERM, SIGINT and SIGHUP first remove this module's
-// temporary files and then act as they did before (end the workers and the
-// program, say). A signal the program ignores (nohup) stays ignored. Once
-// per module is enough; further calls do nothing. Relative paths are removed
-// against the working folder, which the program never changes.
+// From now on SIGTERM, SIGINT and SIGHUP first remove the temporary files
+// in the table and then act as they did before (end the workers and the
+// program, say). A signal the program ignores (nohup) stays ignored. Only
+// the first call does anything. Relative paths are removed against the
+// working folder, which the program never changes.
 void RemoveTemporaryFilesOnTerminationSignals();
 
 }  // namespace platform
