@@ -16,7 +16,6 @@
 #include <climits>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/environment_file.h"
 #include "platform/registry.h"
@@ -24,6 +23,7 @@
 #include "platform/worker_process.h"
 #include "tests/support/full_folder.h"
 #include "tests/support/temp_registry.h"
+#include "tests/support/waiting_pipe_writer.h"
 
 using namespace win32;
 
@@ -270,35 +270,6 @@ TEST(WholeFile, StandardOutputByNameWritesToTheDescriptor)
     EXPECT_EQ(platform::ReplaceFileContents("/dev/fd/987", "x"), EBADF);
 }
 
-// A program at the other end of a named pipe, waiting to write into it: a
-// reader that opened the pipe would get its bytes (or, with no writer,
-// wait for ever). Released when it goes out of scope.
-class WaitingWriter {
-public:
-    explicit WaitingWriter(std::string fifo) : fifo_(std::move(fifo))
-    {
-        thread_ = std::thread([this] {
-            const int fd = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                const ssize_t ignored = write(fd, "[HKEY_CURRENT_USER]\n", 20);
-                (void)ignored;
-                close(fd);
-            }
-        });
-    }
-    ~WaitingWriter()
-    {
-        const int release = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        thread_.join();
-        if (release >= 0)
-            close(release);
-    }
-
-private:
-    std::string fifo_;
-    std::thread thread_;
-};
-
 TEST(WholeFile, StateFilesThatAreNotRegularFilesAreRefusedUnopened)
 {
     TempDir dir;
@@ -314,7 +285,7 @@ TEST(WholeFile, StateFilesThatAreNotRegularFilesAreRefusedUnopened)
     } cases[] = {{fifo, EACCES}, {dir / "link.reg", EACCES}, {dir / "folder.reg", EISDIR}, {"/dev/null", EACCES}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        WaitingWriter writer(fifo);
+        WaitingPipeWriter writer(fifo, "[HKEY_CURRENT_USER]\n");
         std::string text = "stale";
         EXPECT_EQ(platform::ReadFileContents(c.path, text), c.error);
         EXPECT_EQ(text, "");
