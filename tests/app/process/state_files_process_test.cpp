@@ -123,7 +123,9 @@ TEST(StateFiles, APipeWhereAStateFileShouldBeIsRefusedNotWaitedOn) {
         const Ended ended = Finish(Start(args, dir.Path()), dir.Path());
         ASSERT_NE(ended.status, -1) << "the program waited on the pipe";
         EXPECT_TRUE(WIFEXITED(ended.status)) << ended.status;
-        if (c.exitCode != -1) EXPECT_EQ(ExitCode(ended), c.exitCode) << ended.output;
+        if (c.exitCode != -1) {
+            EXPECT_EQ(ExitCode(ended), c.exitCode) << ended.output;
+        }
         EXPECT_NE(ended.output.find(c.said), std::string::npos) << ended.output;
         struct stat info {};
         ASSERT_EQ(lstat((dir / c.pipe).c_str(), &info), 0);
