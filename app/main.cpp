@@ -9,6 +9,7 @@
 #include "app/core/tallyleaf_core.h"
 #include "app/main_window_library.h"
 #include "platform/console_user_interface.h"
+#include "platform/temporary_files.h"
 #include "platform/worker_process.h"
 
 namespace {
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     // and counted as any other, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
     platform::EndWorkersWithTerminationSignals();
+    // Put in front of the above: a signal removes the temporary files of
+    // writes in progress (those of the libraries too, which enter theirs in
+    // the program's table) before the workers and the program end.
+    platform::RemoveTemporaryFilesOnTerminationSignals();
     InitCommandWords(argc, argv);
     int result = 0;
     if (!DisplayNamed() || !RunMainWindowLibrary(argc, argv, result)) result = RunWithoutDisplay();

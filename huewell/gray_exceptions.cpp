@@ -134,7 +134,8 @@ int AddGrayExceptions(const std::unordered_set<uint32_t>& colours)
         text += line;
     }
     std::string path = GrayExceptionsPath();
-    if (!MakeFolders(FolderOf(path)) || platform::ReplaceFileContents(path, text) != 0)
+    if (!MakeFolders(FolderOf(path)) || platform::ReplaceFileContents(path, text, platform::Durability::Synced,
+                                                                         platform::Target::RegularFile) != 0)
         return 0;
     return int(std::min<size_t>(added.size(), 0x7FFFFFFF));
 }

@@ -3,7 +3,7 @@
 #include "metadex/MetadataJob.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "platform/code_page.h"
 
@@ -69,7 +69,12 @@ void CMetadataJob::WriteInfoFromProperties()
 void CMetadataJob::WriteInfoFromXml()
 {
     InfoMap merged = ReadInfoMap();
-    std::ifstream in(settings.importXmlPath, std::ios::binary);
+    // Read as a regular file only, so that a pipe cannot hold the job; one
+    // that cannot be read merges nothing.
+    std::string text;
+    if (platform::ReadFileContents(settings.importXmlPath, text) != 0)
+        text.clear();
+    std::istringstream in(text);
     std::string line;
     while (in && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')

@@ -6,6 +6,7 @@
 #include "metadex/MetadexModule.h"
 #include "metadex/MetadexTypeInfo.h"
 #include "platform/com_bstr.h"
+#include "reader/PdfFile.h"
 
 namespace metadex {
 
@@ -220,7 +221,8 @@ bool CMetadexCom::ProcessFileList(const std::string& input, const std::string& o
 {
     if (!EndsWithTxt(input))
         return false;
-    FILE* list = std::fopen(input.c_str(), "rb");
+    // A regular file only: a pipe named like a list would hold the call.
+    FILE* list = pdfreader::metadata::OpenRegularFile(input.c_str());
     if (!list) {
         message = "Unable to open file list: '" + input + "'\r\n";
         return true;

@@ -165,7 +165,7 @@ bool BroadcastEnvironmentChange()
                 return ERROR_SUCCESS;
             }
         }
-        error = platform::ReplaceFileContents(path, text, sync);
+        error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile);
         if (error == 0) {
             RememberShown(path, text);
             if (sync == platform::Durability::Unsynced)
@@ -213,7 +213,8 @@ bool MendEnvironmentFile()
             return ERROR_SUCCESS;  // not a file this code wrote; a publication tells
         if ((!exists && count == 0) || (exists && Holds(path, text)))
             return ERROR_SUCCESS;
-        mended = platform::ReplaceFileContents(path, text, platform::Durability::Synced) == 0;
+        mended = platform::ReplaceFileContents(path, text, platform::Durability::Synced,
+                                                  platform::Target::RegularFile) == 0;
         if (mended)
             RememberShown(path, text);
         return ERROR_SUCCESS;

@@ -124,7 +124,8 @@ LSTATUS FlushRegistryFile(std::string* failed)
     }
     const std::string copyPath = CopyPathOf(path);
     if (!CopyHolds(copyPath, text))
-        error = platform::ReplaceFileContents(copyPath, text, platform::Durability::Synced);
+        error = platform::ReplaceFileContents(copyPath, text, platform::Durability::Synced,
+                                              platform::Target::RegularFile);
     if (error) {
         if (failed)
             *failed = copyPath + ": " + std::strerror(error);
@@ -162,7 +163,8 @@ std::string RestoreDamagedRegistryFile(std::string* failure)
     std::string aside;
     if (int error = PutAside(path, aside))
         return fail(error);
-    if (int error = platform::ReplaceFileContents(path, copy, platform::Durability::Synced)) {
+    if (int error = platform::ReplaceFileContents(path, copy, platform::Durability::Synced,
+                                                  platform::Target::RegularFile)) {
         unlink(aside.c_str());
         return fail(error);
     }
@@ -173,12 +175,13 @@ namespace registry_detail {
 
 LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync)
 {
-    if (int error = platform::ReplaceFileContents(path, text, sync))
+    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile))
         return ErrorFromErrno(error);
     // The file itself is whole; a copy that could not be made is tried
     // again at the next flush, which tells when it fails again.
     g_unflushed = sync == platform::Durability::Unsynced ||
-                  platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced) != 0;
+                  platform::ReplaceFileContents(CopyPathOf(path), text, platform::Durability::Synced,
+                                                platform::Target::RegularFile) != 0;
     return ERROR_SUCCESS;
 }
 

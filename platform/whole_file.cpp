@@ -2,20 +2,44 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/file_sync.h"
+#include "platform/temporary_files.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows
+constexpr int kNameTries = 100;
+
+// Six letters or digits for a temporary name, as mkstemp gives.
+std::string RandomSuffix()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> calls{0};
+    std::uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(getpid()) ^
+               (++calls * 0x9E3779B97F4A7C15ull);
+    }
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i, bits /= 62)
+        suffix += letters[bits % 62];
+    return suffix;
+}
 
 // The folder part of a path, with its slash; empty for a bare name.
 std::string FolderOf(const std::string& path)
@@ -95,9 +119,24 @@ int MoveIntoPlace(const char* temp, const char* target, Durability durability)
 int ReadFileContents(const std::string& path, std::string& contents)
 {
     contents.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A look first, so that a device is not even opened; then the kind of
+    // what was opened, without waiting for a pipe's writer, in case the
+    // path changed in between.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (!S_ISREG(info.st_mode))
+        return EACCES;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        close(fd);
+        return error;
+    }
     char buffer[65536];
     int error = 0;
     for (;;) {
@@ -121,7 +160,7 @@ WholeFileWriter::~WholeFileWriter()
     Discard();
 }
 
-int WholeFileWriter::Open(const std::string& path)
+int WholeFileWriter::Open(const std::string& path, Target target)
 {
     Discard();
     if (path.empty())
@@ -133,6 +172,8 @@ int WholeFileWriter::Open(const std::string& path)
     // /dev/stdout and its like: the bytes go where the descriptor already
     // writes, after what it wrote, and nothing is renamed over its file.
     if (descriptor >= 0) {
+        if (target == Target::RegularFile)
+            return EACCES;
         const int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
         if (fd < 0)
             return errno;
@@ -143,31 +184,62 @@ int WholeFileWriter::Open(const std::string& path)
     const bool exists = stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return EISDIR;
+    if (exists && !S_ISREG(existing.st_mode) && target == Target::RegularFile)
+        return EACCES;
     // A file that could not be opened for writing is not replaced either.
     if (exists && access(target_.c_str(), W_OK) != 0)
         return errno;
     int fd = -1;
     if (exists && !S_ISREG(existing.st_mode)) {
         fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
     } else {
-        std::vector<char> temp(target_.begin(), target_.end());
-        const char suffix[] = ".XXXXXX";
-        temp.insert(temp.end(), suffix, suffix + sizeof suffix);
-        fd = mkstemp(temp.data());
-        if (fd >= 0) {
-            tempPath_ = temp.data();
-            const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
-            if (fchmod(fd, mode) != 0) {
-                const int error = errno;
-                close(fd);
-                Discard();
-                return error;
-            }
-        }
+        fd = CreateTemporary(exists ? static_cast<int>(existing.st_mode & 07777) : -1);
+        if (fd < 0)
+            return -fd;
     }
-    if (fd < 0)
-        return errno;
     return Adopt(fd);
+}
+
+int WholeFileWriter::CreateTemporary(int keptMode)
+{
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        // Entered before it exists, so that no moment passes in which a
+        // signal could end the program and leave the file behind.
+        tempPath_ = target_ + RandomSuffix();
+        tempSlot_ = TrackTemporaryFile(tempPath_.c_str());
+        // A new file is made with 0666 and the umask (or the folder's
+        // default permissions) takes its part, as for any program's file.
+        const int fd = open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int error = errno;
+        if (fd < 0) {
+            ForgetTemporaryFile(tempSlot_);
+            tempSlot_ = -1;
+            tempPath_.clear();
+            if (error == EEXIST)
+                continue;
+            return -error;
+        }
+        if (keptMode >= 0 && fchmod(fd, static_cast<mode_t>(keptMode)) != 0) {
+            const int chmodError = errno;
+            close(fd);
+            RemoveTemporary();
+            return -chmodError;
+        }
+        return fd;
+    }
+    return -EEXIST;
+}
+
+void WholeFileWriter::RemoveTemporary()
+{
+    if (tempPath_.empty())
+        return;
+    unlink(tempPath_.c_str());
+    ForgetTemporaryFile(tempSlot_);
+    tempSlot_ = -1;
+    tempPath_.clear();
 }
 
 int WholeFileWriter::Adopt(int fd)
@@ -213,13 +285,17 @@ int WholeFileWriter::Commit(Durability durability)
     if (std::fclose(stream_) != 0 && !error)
         error = errno ? errno : EIO;
     stream_ = nullptr;
-    if (!error && !tempPath_.empty())
+    const bool moved = !error && !tempPath_.empty();
+    if (moved)
         error = MoveIntoPlace(tempPath_.c_str(), target_.c_str(), durability);
-    // The new name is on disk only once the folder is.
-    if (!error && !tempPath_.empty() && durability == Durability::Synced)
-        error = SyncFolderOf(target_);
-    if (!error)
+    if (!error) {
+        ForgetTemporaryFile(tempSlot_);
+        tempSlot_ = -1;
         tempPath_.clear();
+    }
+    // The new name is on disk only once the folder is.
+    if (!error && moved && durability == Durability::Synced)
+        error = SyncFolderOf(target_);
     Discard();
     return error;
 }
@@ -231,16 +307,13 @@ void WholeFileWriter::Discard()
         std::fclose(stream_);
         stream_ = nullptr;
     }
-    if (!tempPath_.empty()) {
-        unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
+    RemoveTemporary();
 }
 
-int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability)
+int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability, Target target)
 {
     WholeFileWriter writer;
-    if (int error = writer.Open(path))
+    if (int error = writer.Open(path, target))
         return error;
     writer.Write(contents);
     return writer.Commit(durability);

@@ -1,11 +1,13 @@
 // getMetadexFile: the properties, single files and list files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "metadex/MetadexCom.h"
 #include "tests/metadex/MetadexObject.h"
+#include "tests/support/waiting_pipe_writer.h"
 
 using namespace win32;
 using namespace metadextest;
@@ -170,6 +172,11 @@ TEST(GetMetadexFile, ListModeTable)
     Object object;
     EXPECT_EQ(object.GetFile(folder / "none.txt", "-f" + out),
               "Unable to open file list: '" + folder / "none.txt" + "'\r\n");
+    // A pipe is no list, even with a program waiting to write one into it.
+    const std::string pipe = folder / "pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    WaitingPipeWriter writer(pipe, folder / "a.pdf\n");
+    EXPECT_EQ(object.GetFile(pipe, "-f" + out), "Unable to open file list: '" + pipe + "'\r\n");
 }
 
 TEST(GetMetadexFile, OnlyALowerCaseTxtNameIsAList)

@@ -1,7 +1,5 @@
 // "setup.ini": one setting a line, CR LF line ends. A switch that is on is
 // its key alone; a text or number is its key, ";" and the value.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "app/core/list/leading_int.h"
@@ -32,11 +30,10 @@ int COptionsDlg::LoadSettings() {
     m_nThresholdWords = m_nCountNPages = m_bKeywords = 0;
     m_bFilter = m_bCountColourPages = m_bCountSpaces = 0;
 
-    struct stat status {};
+    // Only a regular file is read: a pipe or a folder named setup.ini is
+    // no settings file.
     std::string contents;
-    if (stat(kSetupFile, &status) != 0 || !S_ISREG(status.st_mode) ||
-        platform::ReadFileContents(kSetupFile, contents) != 0)
-        return -2;
+    if (platform::ReadFileContents(kSetupFile, contents) != 0) return -2;
 
     const struct {
         const char* key;
@@ -106,7 +103,7 @@ int COptionsDlg::SaveSettings(UserInterface& ui) {
     AddLine(out, "KEYWORDS;" + std::to_string(m_bKeywords));
     AddSwitch(out, "COUNTCOLORPAGES", m_bCountColourPages);
 
-    if (platform::ReplaceFileContents(kSetupFile, out) != 0) {
+    if (platform::ReplaceFileContents(kSetupFile, out, platform::Durability::Synced, platform::Target::RegularFile) != 0) {
         ui.MessageBox("Can't open setup.ini file for writing, permissions issue?.", "", MB_OK);
         return -2;
     }
