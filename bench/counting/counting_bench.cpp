@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "app/core/environment/script_environment.h"
+#include "tests/app/pdf_fixtures.h"
 #include "tests/support/sample_documents.h"
 #include "tests/support/temp_dir.h"
 
@@ -455,7 +456,11 @@ void DocumentsCase(ProgramRun& run, const WrittenDocuments& docs) {
     bool allOk = true;
     for (const std::string& doc : docs.worded) {
         Usage alone = run.Count({doc}, "COUNTWORDS\r\n");
+        // The quicker of two runs, as the program's count is.
         Usage tool = ToolPerFile({"pdftotext"}, {doc}, {"/dev/null"}, kToolSecondsPerDocument);
+        if (Usage again = ToolPerFile({"pdftotext"}, {doc}, {"/dev/null"}, kToolSecondsPerDocument);
+            again.wall < tool.wall)
+            tool = again;
         allOk = allOk && alone.ok && tool.boundedRuns == 0;
         if (tool.wall > 0 && alone.wall / tool.wall > worst) {
             worst = alone.wall / tool.wall;
@@ -492,26 +497,8 @@ std::vector<std::string> WriteVariedFiles(const std::string& folder, size_t n) {
         char name[40];
         std::snprintf(name, sizeof name, "/v%06zu.pdf", i);
         files.push_back(folder + name);
-        // The letters' shape, written plain: 10,000 qpdf runs would take minutes.
-        std::vector<std::string> bodies;
-        const size_t count = pages.size();
-        std::string kids;
-        for (size_t p = 0; p < count; ++p) kids += std::to_string(4 + 2 * p) + " 0 R ";
-        bodies.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-        bodies.push_back("<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(count) + " >>");
-        bodies.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-        for (size_t p = 0; p < count; ++p) {
-            std::string content;
-            int y = 720;
-            for (const std::string& line : pages[p]) {
-                content += "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (" + line + ") Tj ET\n";
-                y -= 20;
-            }
-            bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-                             ">> >> /Contents " + std::to_string(5 + 2 * p) + " 0 R >>");
-            bodies.push_back(sample_documents::StreamObject(content));
-        }
-        WriteText(files.back(), ClassicPdf(bodies));
+        // Written plain: 10,000 qpdf runs would take minutes.
+        WriteText(files.back(), pdf_fixtures::TextPdf(pages));
     }
     return files;
 }
