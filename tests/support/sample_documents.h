@@ -1,7 +1,7 @@
 // Documents shaped like the ones people count, written by the tests and the
 // counting benchmark: manuals of many pages of running text in two fonts,
-// with a shared page header, a coloured rule on some pages and a page tree
-// of several levels; forms whose thousands of fields have their widgets on
+// with a shared page header, a coloured rule on some pages, links between
+// pages, bookmarks and a page tree of several levels; forms whose thousands of fields have their widgets on
 // every page; and letters of a few pages. Written plain, then made compact
 // as real files are (object streams, a compressed cross-reference stream,
 // compressed content) by qpdf.
@@ -21,6 +21,7 @@ struct DocumentShape {
     int pages = 100;
     int linesPerPage = 40;
     int fieldsPerPage = 0;    // form fields, each with a widget on its page
+    int linksPerPage = 2;     // links to other pages, as a manual's cross-references
     bool colourRules = true;  // a red rule under the header of every fifth page
     unsigned seed = 1;
 };
@@ -46,12 +47,12 @@ public:
         }
         return line;
     }
-
-private:
     unsigned Next() {
         m_state = m_state * 1664525u + 1013904223u;
         return m_state >> 8;
     }
+
+private:
     unsigned m_state;
 };
 
@@ -109,6 +110,14 @@ inline std::string PlainDocument(const DocumentShape& shape) {
             annots += Ref(field) + " ";
             fields.push_back(field);
         }
+        for (int l = 0; l < shape.linksPerPage; ++l) {
+            const int link = reserve();
+            // To a page written already, or to this one.
+            const int target = pages.empty() ? page : pages[prose.Next() % pages.size()];
+            set(link, "<< /Type /Annot /Subtype /Link /Rect [72 " + std::to_string(100 + 20 * l) + " 200 " +
+                          std::to_string(112 + 20 * l) + "] /Border [0 0 0] /Dest [" + Ref(target) + " /Fit] >>");
+            annots += Ref(link) + " ";
+        }
         pages.push_back(page);
         pageBodies.push_back("<< /Type /Page PARENT /MediaBox [0 0 612 792] /Resources << /Font << /F1 " +
                              Ref(helvetica) + " /F2 " + Ref(times) + " >> /XObject << /Hd " + Ref(header) +
@@ -155,7 +164,22 @@ inline std::string PlainDocument(const DocumentShape& shape) {
         form = " /AcroForm << /Fields [ " + list + "] /DA (/Helv 9 Tf 0 g) /DR << /Font << /Helv " + Ref(helvetica) +
                " >> >> >>";
     }
-    set(catalog, "<< /Type /Catalog /Pages " + Ref(root) + form + " >>");
+    // A bookmark every ten pages.
+    std::string outlines;
+    if (pages.size() >= 10) {
+        const int top = reserve();
+        std::vector<int> items;
+        for (size_t p = 0; p < pages.size(); p += 10) items.push_back(reserve());
+        for (size_t i = 0; i < items.size(); ++i)
+            set(items[i], "<< /Title (Section " + std::to_string(i * 10 + 1) + ") /Parent " + Ref(top) +
+                              (i > 0 ? " /Prev " + Ref(items[i - 1]) : "") +
+                              (i + 1 < items.size() ? " /Next " + Ref(items[i + 1]) : "") + " /Dest [" +
+                              Ref(pages[i * 10]) + " /Fit] >>");
+        set(top, "<< /Type /Outlines /First " + Ref(items.front()) + " /Last " + Ref(items.back()) + " /Count " +
+                     std::to_string(items.size()) + " >>");
+        outlines = " /Outlines " + Ref(top);
+    }
+    set(catalog, "<< /Type /Catalog /Pages " + Ref(root) + outlines + form + " >>");
     return ClassicPdf(objects, "/Root " + Ref(catalog));
 }
 
