@@ -462,6 +462,8 @@ void DocumentsCase(ProgramRun& run, const WrittenDocuments& docs) {
             again.wall < tool.wall)
             tool = again;
         allOk = allOk && alone.ok && tool.boundedRuns == 0;
+        if (doc == docs.form)
+            Line("the form alone / pdftotext, words", Ratio(alone, tool), "", true, alone.ok && tool.boundedRuns == 0);
         if (tool.wall > 0 && alone.wall / tool.wall > worst) {
             worst = alone.wall / tool.wall;
             worstName = fs::path(doc).filename().string();
