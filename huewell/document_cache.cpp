@@ -7,6 +7,7 @@
 #include <poppler/GlobalParams.h>
 #include <poppler/PDFDoc.h>
 
+#include "printed_page.h"
 #include "same_file.h"
 
 namespace huewell {
@@ -18,6 +19,7 @@ struct Cached {
     // Released on purpose only when replaced: at exit the host may already
     // have torn down Poppler's global settings.
     PDFDoc* doc = nullptr;
+    std::unique_ptr<PrintedDocument> printed;  // over doc, with what the document answers once
     bool valid = false;
 };
 
@@ -31,25 +33,28 @@ void EnsureGlobalParams()
 
 }  // namespace
 
-PDFDoc* CachedDocument(const std::string& path)
+PrintedDocument* CachedDocument(const std::string& path)
 {
     static Cached cache;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
     if (cache.valid && cache.path == path && SameFile(cache.st, st))
-        return cache.doc;
+        return cache.printed.get();
     EnsureGlobalParams();
+    cache.printed.reset();
     delete cache.doc;
     cache.doc = nullptr;
     cache.valid = false;
     auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
-    if (doc->isOk())
+    if (doc->isOk()) {
         cache.doc = doc.release();
+        cache.printed = std::make_unique<PrintedDocument>(cache.doc);
+    }
     cache.path = path;
     cache.st = st;
     cache.valid = true;
-    return cache.doc;
+    return cache.printed.get();
 }
 
 }  // namespace huewell

@@ -5,11 +5,12 @@
 // identity, size or modification time changed.
 #include <string>
 
-class PDFDoc;
-
 namespace huewell {
 
-// The open document for a path, or null when it cannot be opened as a PDF.
-PDFDoc* CachedDocument(const std::string& path);
+class PrintedDocument;
+
+// The open document for a path, ready to draw, or null when it cannot be
+// opened as a PDF.
+PrintedDocument* CachedDocument(const std::string& path);
 
 }  // namespace huewell

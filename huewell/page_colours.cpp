@@ -18,18 +18,19 @@ PageColours JudgePage(const char* path, int page, bool collectColours)
         out.result = kHuewellBadArgument;
         return out;
     }
-    PDFDoc* doc = CachedDocument(path);
-    if (!doc) {
+    PrintedDocument* printed = CachedDocument(path);
+    if (!printed) {
         out.result = kHuewellUnreadableFile;
         return out;
     }
+    PDFDoc* doc = printed->Doc();
     if (page < 1 || page > doc->getNumPages() || !doc->getPage(page)) {
         out.result = kHuewellNoSuchPage;
         return out;
     }
     ColourJudge judge(CurrentGrayExceptions(), collectColours);
     ColourWatchDev dev(judge);
-    if (!DrawPrintedPage(doc, page, &dev)) {
+    if (!printed->DrawPage(page, &dev)) {
         out.result = kHuewellTooSlow;
         return out;
     }

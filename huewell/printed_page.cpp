@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,14 +127,6 @@ private:
     long visits_ = 0;
 };
 
-bool FormTreeIsSmall(PDFDoc* doc)
-{
-    Object* acroForm = doc->getCatalog()->getAcroForm();
-    if (!acroForm || !acroForm->isDict())
-        return true;
-    return FieldTreeWalk(doc->getXRef()).Small(acroForm->dictLookup("Fields"));
-}
-
 // An annotation drawn from the appearance it carries, for files whose field
 // tree Poppler must not build (Poppler's own annotation objects build it).
 void DrawStoredAppearance(Object& annot, Gfx* gfx, OCGs* optional)
@@ -154,14 +147,15 @@ void DrawStoredAppearance(Object& annot, Gfx* gfx, OCGs* optional)
 
 // Every annotation that prints, as Poppler prints it: with the appearance
 // it carries or, lacking one (or when the form asks for new ones), the one
-// Poppler generates. In a file with a hostile field tree every annotation
-// keeps to its stored appearance.
-void DrawPrintedAnnotations(PDFDoc* doc, Page* page, Gfx* gfx, Deadline* deadline)
+// Poppler generates. In a file with a hostile field tree (`formTreeSmall`
+// false) every annotation keeps to its stored appearance.
+void DrawPrintedAnnotations(PDFDoc* doc, Page* page, Gfx* gfx, Deadline* deadline,
+                            const std::function<bool()>& formTreeSmall)
 {
     Object annots = page->getAnnotsObject();
     if (!annots.isArray())
         return;
-    if (FormTreeIsSmall(doc)) {
+    if (formTreeSmall()) {
         Annots* printed = page->getAnnots();
         if (!printed)
             return;
@@ -189,8 +183,20 @@ bool PageOverTime()
     return t_current && PastDeadline(t_current);
 }
 
-bool DrawPrintedPage(PDFDoc* doc, int pageNum, OutputDev* out, int seconds)
+bool PrintedDocument::FormTreeIsSmall()
 {
+    if (formTree_ == FormTree::Unknown) {
+        Object* acroForm = doc_->getCatalog()->getAcroForm();
+        const bool small = !acroForm || !acroForm->isDict() ||
+                           FieldTreeWalk(doc_->getXRef()).Small(acroForm->dictLookup("Fields"));
+        formTree_ = small ? FormTree::Small : FormTree::Hostile;
+    }
+    return formTree_ == FormTree::Small;
+}
+
+bool PrintedDocument::DrawPage(int pageNum, OutputDev* out, int seconds)
+{
+    PDFDoc* doc = doc_;
     Page* page = doc->getPage(pageNum);
     if (!page)
         return false;
@@ -203,7 +209,7 @@ bool DrawPrintedPage(PDFDoc* doc, int pageNum, OutputDev* out, int seconds)
         gfx->display(&contents);
         gfx->restoreState();
     }
-    DrawPrintedAnnotations(doc, page, gfx.get(), &deadline);
+    DrawPrintedAnnotations(doc, page, gfx.get(), &deadline, [this] { return FormTreeIsSmall(); });
     return !deadline.passed;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Draws one page onto an output device as a printer would get it: the page
+// Draws pages onto an output device as a printer would get them: the page
 // content inside the crop box, then every annotation that prints, with the
 // appearance Poppler would print (generated where none is stored). A
 // form-field tree that would grow exponentially is never built; its fields
@@ -12,8 +12,26 @@ namespace huewell {
 // No page may keep a count waiting longer than this.
 constexpr int kPageSecondsLimit = 30;
 
-// False when drawing the page took longer than allowed (or it is missing).
-bool DrawPrintedPage(PDFDoc* doc, int page, OutputDev* out, int seconds = kPageSecondsLimit);
+// One open document drawn page by page. Whether its form-field tree may be
+// built belongs to the document: it is found on the first page with
+// annotations and kept, since the walk that finds it may visit thousands of
+// fields.
+class PrintedDocument {
+public:
+    explicit PrintedDocument(PDFDoc* doc) : doc_(doc) {}
+
+    PDFDoc* Doc() const { return doc_; }
+
+    // False when drawing the page took longer than allowed (or it is missing).
+    bool DrawPage(int page, OutputDev* out, int seconds = kPageSecondsLimit);
+
+private:
+    bool FormTreeIsSmall();
+
+    enum class FormTree { Unknown, Small, Hostile };
+    PDFDoc* doc_;
+    FormTree formTree_ = FormTree::Unknown;
+};
 
 // True while a page is drawn past its time; loops over image rows ask it.
 bool PageOverTime();

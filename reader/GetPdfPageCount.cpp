@@ -11,19 +11,26 @@ static_assert(!TL_READER_IS_METADATA, "the page counter belongs to the main prog
 
 TL_READER_BEGIN
 
-int GetPdfPageCount(const char* path) {
-  int result = 0;
+namespace {
+
+// The count or its result code, with the entry's lines written or not.
+int CountOrCode(const char* path, bool write) {
   try {
     CPdfDocumentTool tool;
-    result = int(tool.CountPages(path));
+    return int(write ? tool.CountPages(path) : tool.CountPagesInFile(path));
   } catch (const CPdfException& e) {
-    WriteToStdout((std::string(e.GetMessage()) + "\r\n").c_str());
-    result = std::strcmp(e.GetMessage(), "PDF file is encrypted") == 0 ? -9 : -2;
+    if (write) WriteToStdout((std::string(e.GetMessage()) + "\r\n").c_str());
+    return std::strcmp(e.GetMessage(), "PDF file is encrypted") == 0 ? -9 : -2;
   } catch (...) {
-    WriteToStdout("Unexpected exception\r\n");
-    result = -1;
+    if (write) WriteToStdout("Unexpected exception\r\n");
+    return -1;
   }
-  return result;
 }
+
+}  // namespace
+
+int GetPdfPageCount(const char* path) { return CountOrCode(path, true); }
+
+int GetPdfPageCountQuietly(const char* path) { return CountOrCode(path, false); }
 
 TL_READER_END

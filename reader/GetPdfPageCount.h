@@ -8,6 +8,9 @@ namespace pdfreader {
 namespace mainprogram {
 
 int GetPdfPageCount(const char* path);
+// The same answer with nothing written: a program whose standard output
+// carries its reports uses this one.
+int GetPdfPageCountQuietly(const char* path);
 
 }  // namespace mainprogram
 }  // namespace pdfreader

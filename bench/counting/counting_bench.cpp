@@ -13,13 +13,27 @@
 //    out;
 //  - -f on 100,000 rows, half of them not PDF;
 //  - the start-up of "tallyleaf -q" without a display, in CPU time;
-//  - publishing one file's five values for scripts, in this process.
+//  - publishing one file's five values for scripts, in this process;
+//  - documents written here as real ones are (object streams, compressed
+//    cross-reference streams, two fonts, a page tree of several levels):
+//    manuals of 100 to 2,000 pages and a form of thousands of fields with
+//    widgets on every page, counted for pages (against the one-core Poppler
+//    loop), for words with short letters mixed in (against pdftotext one
+//    file after another, and each long document alone against pdftotext on
+//    it) and for colour (against gs -sDEVICE=inkcov);
+//  - 10,000 small files written here whose page counts change from file to
+//    file, against the one-core Poppler loop, and the program's own CPU;
+//  - the folders' files on the command line with the keywords column on,
+//    against the same count with it off.
 // Each line says whether its target is met.
 //
-//   counting_bench [--sizes 1000,10000,100000] [--small-sizes 10000,100000]
-//                  [--small-only] [folder...]
+//   counting_bench [--cases corpus,many,small,rest,documents,varied,keywords]
+//                  [--sizes 1000,10000,100000] [--small-sizes 10000,100000]
+//                  [--small-only] [--scale 0.25] [--varied-files 10000]
+//                  [--write-documents folder] [folder...]
 //   (without a folder: the public corpus; --small-only runs the small-files
-//   case alone)
+//   case alone; --scale shrinks the written documents; --write-documents
+//   only writes them, for a profile by hand)
 #include <fcntl.h>
 #include <signal.h>
 #include <sched.h>
@@ -33,18 +47,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/core/environment/script_environment.h"
+#include "tests/app/pdf_fixtures.h"
+#include "tests/support/sample_documents.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -151,13 +169,13 @@ constexpr int kToolSecondsPerFile = 10;
 // One process of a tool per file, one after the other. Tools that refuse a
 // damaged file are not counted as failures.
 Usage ToolPerFile(const std::vector<std::string>& before, const std::vector<std::string>& files,
-                  const std::vector<std::string>& after = {}) {
+                  const std::vector<std::string>& after = {}, int cpuSeconds = kToolSecondsPerFile) {
     Usage total;
     for (const std::string& file : files) {
         std::vector<std::string> args = before;
         args.push_back(file);
         args.insert(args.end(), after.begin(), after.end());
-        Usage one = Program(args, "", false, kToolSecondsPerFile);
+        Usage one = Program(args, "", false, cpuSeconds);
         if (one.bounded) {
             ++total.boundedRuns;
             continue;
@@ -232,6 +250,23 @@ public:
         return usage;
     }
 
+    // The files given on the command line, with -p, a CSV report and -q;
+    // the quicker of two runs.
+    Usage CountNamed(const std::vector<std::string>& files, const std::string& settings) {
+        WriteText(m_folder / "setup.ini", settings);
+        Usage best;
+        for (int i = 0; i < 2; ++i) {
+            fs::remove(m_folder / "report.csv");
+            std::vector<std::string> words{TL_PROGRAM};
+            words.insert(words.end(), files.begin(), files.end());
+            for (const char* w : {"-p", "-Creport.csv", "-q"}) words.push_back(w);
+            Usage usage = Program(words, Folder());
+            usage.ok = LinesIn(m_folder / "report.csv") == files.size() + 2;  // its exit value is a count
+            if (i == 0 || usage.wall < best.wall) best = usage;
+        }
+        return best;
+    }
+
     Usage Run(const std::vector<std::string>& words) {
         std::vector<std::string> args{TL_PROGRAM};
         args.insert(args.end(), words.begin(), words.end());
@@ -251,10 +286,10 @@ void Line(const char* what, const std::string& measured, const char* target, boo
     g_allMet = g_allMet && met && ok;
 }
 
-void NoteBounded(const char* tool, const Usage& usage) {
+void NoteBounded(const char* tool, const Usage& usage, int cpuSeconds = kToolSecondsPerFile) {
     if (usage.boundedRuns > 0)
         std::printf("  (%d %s runs stopped at their bound of %d s CPU, left out of its time)\n", usage.boundedRuns, tool,
-                    kToolSecondsPerFile);
+                    cpuSeconds);
 }
 
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
@@ -324,12 +359,187 @@ void SmallFilesCase(ProgramRun& run, const std::vector<std::string>& files, cons
     }
 }
 
+// The documents written for the cases below, in a folder of their own.
+struct WrittenDocuments {
+    std::vector<std::string> manuals;  // 100 pages and more, the form among them
+    std::vector<std::string> worded;   // a third of them, the form among them, counted for words
+    std::string longest;               // the manual of 1,321 pages
+    std::string form;                  // thousands of fields, widgets on every page
+    std::vector<std::string> letters;  // one to four pages
+};
+
+// The documents written here are sound, only long: a tool gets the time
+// it needs.
+constexpr int kToolSecondsPerDocument = 600;
+
+int Scaled(int pages, double scale) { return std::max(1, static_cast<int>(pages * scale + 0.5)); }
+
+WrittenDocuments WriteDocuments(const std::string& folder, double scale) {
+    fs::create_directories(folder);
+    WrittenDocuments out;
+    unsigned seed = 1;
+    // 36 manuals of 100 to 2,415 pages, as a shelf of them has, one of
+    // them the 1,321 pages of a long one.
+    for (int i = 0; i < 36; ++i) {
+        const int pages = i == 30 ? 1321 : static_cast<int>(100 * std::pow(24.15, i / 35.0) + 0.5);
+        sample_documents::DocumentShape shape;
+        shape.pages = Scaled(pages, scale);
+        shape.seed = seed++;
+        const std::string path = folder + "/manual-" + std::to_string(i) + "-" + std::to_string(pages) + ".pdf";
+        if (!sample_documents::WriteDocument(path, shape)) continue;
+        out.manuals.push_back(path);
+        if (i % 3 == 1) out.worded.push_back(path);
+        if (pages == 1321) out.longest = path;
+    }
+    sample_documents::DocumentShape form;
+    form.pages = Scaled(573, scale);
+    form.fieldsPerPage = 8;
+    form.linesPerPage = 30;
+    form.seed = seed++;
+    out.form = folder + "/form-573.pdf";
+    if (sample_documents::WriteDocument(out.form, form)) {
+        out.manuals.push_back(out.form);
+        out.worded.push_back(out.form);
+    } else {
+        out.form.clear();
+    }
+    for (int i = 0; i < 40; ++i) {
+        sample_documents::DocumentShape letter;
+        letter.pages = 1 + i % 4;
+        letter.fieldsPerPage = i % 5 == 0 ? 3 : 0;
+        letter.seed = seed++;
+        const std::string path = folder + "/letter-" + std::to_string(i) + ".pdf";
+        if (sample_documents::WriteDocument(path, letter)) out.letters.push_back(path);
+    }
+    return out;
+}
+
+std::string Ratio(const Usage& mine, const Usage& peer) {
+    return Format("%.2fx (%.2f s / %.2f s)", mine.wall / peer.wall, mine.wall, peer.wall);
+}
+
+// Long documents for pages, words (short letters mixed in; each long one
+// alone too) and colour, each against its peer in this run.
+void DocumentsCase(ProgramRun& run, const WrittenDocuments& docs) {
+    if (docs.manuals.empty()) {
+        std::printf("no document could be written: no documents case\n");
+        return;
+    }
+    std::printf("documents: %zu of 100 pages and more (%s the form), %zu letters\n", docs.manuals.size(),
+                docs.form.empty() ? "without" : "with", docs.letters.size());
+
+    Usage pages = run.Count(docs.manuals, "");
+    Usage poppler = PopplerLoop(docs.manuals, true);
+    if (Usage again = PopplerLoop(docs.manuals, true); again.wall < poppler.wall) poppler = again;
+    Line("long documents, pages / Poppler loop, one core", Ratio(pages, poppler), "<= 0.5x (0.25)",
+         pages.wall / poppler.wall <= 0.5, pages.ok && poppler.ok);
+    if (!docs.longest.empty()) {
+        Usage one = run.Count({docs.longest}, "");
+        Usage popplerOne = PopplerLoop({docs.longest}, true);
+        Line("the longest alone, pages / Poppler loop", Ratio(one, popplerOne), "", true,
+             one.ok && popplerOne.ok);
+    }
+
+    // Words: a third of the manuals and the form, with letters between them.
+    std::vector<std::string> mixed;
+    for (size_t i = 0; i < std::max(docs.worded.size(), docs.letters.size()); ++i) {
+        if (i < docs.letters.size()) mixed.push_back(docs.letters[i]);
+        if (i < docs.worded.size()) mixed.push_back(docs.worded[i]);
+    }
+    Usage words = run.Count(mixed, "COUNTWORDS\r\n");
+    Usage pdftotext = ToolPerFile({"pdftotext"}, mixed, {"/dev/null"}, kToolSecondsPerDocument);
+    NoteBounded("pdftotext", pdftotext, kToolSecondsPerDocument);
+    Line("long and short, words / pdftotext one by one", Ratio(words, pdftotext), "<= 0.35x (0.2)",
+         words.wall / pdftotext.wall <= 0.35, words.ok);
+    double worst = 0;
+    std::string worstName;
+    bool allOk = true;
+    for (const std::string& doc : docs.worded) {
+        Usage alone = run.Count({doc}, "COUNTWORDS\r\n");
+        // The quicker of two runs, as the program's count is.
+        Usage tool = ToolPerFile({"pdftotext"}, {doc}, {"/dev/null"}, kToolSecondsPerDocument);
+        if (Usage again = ToolPerFile({"pdftotext"}, {doc}, {"/dev/null"}, kToolSecondsPerDocument);
+            again.wall < tool.wall)
+            tool = again;
+        allOk = allOk && alone.ok && tool.boundedRuns == 0;
+        if (doc == docs.form)
+            Line("the form alone / pdftotext, words", Ratio(alone, tool), "", true, alone.ok && tool.boundedRuns == 0);
+        if (tool.wall > 0 && alone.wall / tool.wall > worst) {
+            worst = alone.wall / tool.wall;
+            worstName = fs::path(doc).filename().string();
+        }
+    }
+    Line("each long document alone / pdftotext, words", Format("%.2fx at worst", worst) + " (" + worstName + ")",
+         "<= 1.5x", worst <= 1.5, allOk);
+
+    // gs takes long: colour on the form and two manuals.
+    std::vector<std::string> coloured;
+    if (!docs.form.empty()) coloured.push_back(docs.form);
+    for (size_t i : {size_t(10), size_t(20)})
+        if (i < docs.manuals.size() && docs.manuals[i] != docs.form) coloured.push_back(docs.manuals[i]);
+    Usage colour = run.Count(coloured, "COUNTCOLORPAGES\r\n");
+    Usage inkcov = ToolPerFile({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov",
+                                "-sOutputFile=/dev/null"},
+                               coloured, {}, kToolSecondsPerDocument);
+    NoteBounded("gs", inkcov, kToolSecondsPerDocument);
+    Line("long documents, colour / gs inkcov one by one", Ratio(colour, inkcov), "<= 0.25x",
+         colour.wall / inkcov.wall <= 0.25, colour.ok);
+}
+
+// n small files of one to nine pages, each a file of its own whose page
+// count differs from the one before, so that the values the count
+// publishes change at every file.
+std::vector<std::string> WriteVariedFiles(const std::string& folder, size_t n) {
+    fs::create_directories(folder);
+    std::vector<std::string> files;
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<std::vector<std::string>> pages(1 + (i * 7) % 9);
+        for (size_t p = 0; p < pages.size(); ++p)
+            pages[p] = {"Form " + std::to_string(i) + " page " + std::to_string(p + 1), "Signed and returned"};
+        char name[40];
+        std::snprintf(name, sizeof name, "/v%06zu.pdf", i);
+        files.push_back(folder + name);
+        // Written plain: 10,000 qpdf runs would take minutes.
+        WriteText(files.back(), pdf_fixtures::TextPdf(pages));
+    }
+    return files;
+}
+
+void VariedFilesCase(ProgramRun& run, size_t n) {
+    TempDir folder;
+    const std::vector<std::string> files = WriteVariedFiles(folder / "varied", n);
+    Usage count = run.CountOnce(files, "", false);
+    Usage poppler = PopplerLoop(files, true);
+    const std::string what = std::to_string(n) + " files of 1-9 pages";
+    Line((what + " / Poppler loop, one core").c_str(), Ratio(count, poppler), "<= 0.5x",
+         count.wall / poppler.wall <= 0.5, count.ok && poppler.ok);
+    const double perFile = count.ownCpu / static_cast<double>(n);
+    Line((what + ": program's own CPU").c_str(), Format("%.3f ms/file (%.2f s)", perFile * 1e3, count.ownCpu),
+         "< 0.05 ms", perFile < 0.00005, count.ok && count.ownCpu >= 0);
+}
+
+// The files on the command line with the keywords column on and off.
+void KeywordsCase(ProgramRun& run, const std::vector<std::string>& files) {
+    Usage off = run.CountNamed(files, "");
+    Usage on = run.CountNamed(files, "KEYWORDS;1\r\n");
+    Line("keywords column on / off, files named", Ratio(on, off), "<= 1.5x", on.wall / off.wall <= 1.5,
+         on.ok && off.ok);
+}
+
+void CorpusCase(ProgramRun& run, const std::vector<std::string>& files);
+void ManyFilesCase(const std::vector<std::string>& files, ProgramRun& run, const std::vector<size_t>& sizes);
+void RestCase(ProgramRun& run);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<size_t> sizes{1000, 10000, 100000};
     std::vector<size_t> smallSizes{10000, 100000};
-    bool smallOnly = false;
+    const std::set<std::string> allCases{"corpus", "many", "small", "rest", "documents", "varied", "keywords"};
+    std::set<std::string> cases = allCases;
+    double scale = 1;
+    size_t variedFiles = 10000;
+    std::string writeOnly;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -339,10 +549,36 @@ int main(int argc, char** argv) {
             std::stringstream list(argv[++i]);
             for (std::string size; std::getline(list, size, ',');) chosen.push_back(std::stoul(size));
         } else if (arg == "--small-only") {
-            smallOnly = true;
+            cases = {"small"};
+        } else if (arg == "--cases" && i + 1 < argc) {
+            cases.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string name; std::getline(list, name, ',');) {
+                if (!allCases.count(name)) {
+                    std::fprintf(stderr, "no case %s\n", name.c_str());
+                    return 2;
+                }
+                cases.insert(name);
+            }
+        } else if (arg == "--scale" && i + 1 < argc) {
+            scale = std::strtod(argv[++i], nullptr);
+            if (!(scale > 0 && scale <= 4)) {
+                std::fprintf(stderr, "--scale wants a number above 0, at most 4\n");
+                return 2;
+            }
+        } else if (arg == "--varied-files" && i + 1 < argc) {
+            variedFiles = std::stoul(argv[++i]);
+        } else if (arg == "--write-documents" && i + 1 < argc) {
+            writeOnly = argv[++i];
         } else {
             folders.push_back(arg);
         }
+    }
+    if (!writeOnly.empty()) {
+        WrittenDocuments docs = WriteDocuments(writeOnly, scale);
+        std::printf("%zu documents and %zu letters in %s\n", docs.manuals.size(), docs.letters.size(),
+                    writeOnly.c_str());
+        return docs.manuals.empty() ? 1 : 0;
     }
     if (folders.empty()) folders.push_back(TL_CORPUS);
     for (const std::string& folder : folders)
@@ -360,11 +596,23 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     ProgramRun run;
-    if (smallOnly) {
-        SmallFilesCase(run, files, smallSizes);
-        return g_allMet ? 0 : 1;
+    if (cases.count("documents")) {
+        TempDir folder;
+        DocumentsCase(run, WriteDocuments(folder / "documents", scale));
     }
+    if (cases.count("varied")) VariedFilesCase(run, variedFiles);
+    if (cases.count("keywords")) KeywordsCase(run, files);
+    if (cases.count("corpus")) CorpusCase(run, files);
+    if (cases.count("many")) ManyFilesCase(files, run, sizes);
+    if (cases.count("small")) SmallFilesCase(run, files, smallSizes);
+    if (cases.count("rest")) RestCase(run);
+    return g_allMet ? 0 : 1;
+}
 
+namespace {
+
+// Pages, words and colour of the folders' files against the tools.
+void CorpusCase(ProgramRun& run, const std::vector<std::string>& files) {
     // Pages.
     Usage pages = run.Count(files, "");
     Usage pdfinfo = ToolPerFile({"pdfinfo"}, files);
@@ -401,7 +649,10 @@ int main(int argc, char** argv) {
                                                            inkcov.wall, colour.wall),
          ">= 20x", inkcov.wall / colour.wall >= 20, colour.ok);
 
-    // Many files.
+}
+
+// 1,000 to 100,000 files (links to the folders' files): time and memory.
+void ManyFilesCase(const std::vector<std::string>& files, ProgramRun& run, const std::vector<size_t>& sizes) {
     TempDir linkFolder;
     for (size_t n : sizes) {
         std::vector<std::string> links = LinksTo(linkFolder / std::to_string(n), files, n);
@@ -419,8 +670,10 @@ int main(int argc, char** argv) {
         fs::remove_all(linkFolder / std::to_string(n));
     }
 
-    SmallFilesCase(run, files, smallSizes);
+}
 
+// -f on many rows, the start-up, and publishing one file's values.
+void RestCase(ProgramRun& run) {
     // -f on 100,000 rows, half of them not PDF: the load alone, then with -f.
     {
         std::string list;
@@ -462,5 +715,7 @@ int main(int argc, char** argv) {
         const double each = (Now() - start) / times;
         Line("publishing one file's five values", Format("%.0f us", each * 1e6), "well < 1 ms", each < 0.0005);
     }
-    return g_allMet ? 0 : 1;
 }
+
+}  // namespace
+

@@ -40,7 +40,7 @@ struct PageWordsRecord {
 struct CountJobResult {
     // The count before the raw scan: pages, 0 (nothing found) or a result
     // code. Pages drawn by Poppler are `drawablePages`; the passes ran over
-    // those only.
+    // those only (without words or colour they are not looked for: 0).
     int result = 0;
     int drawablePages = 0;
     // The file's time or memory ran out (or its worker died): the file is

@@ -23,10 +23,12 @@
 
 namespace {
 
-// The own reader's answer, or the given value when it throws.
+// The own reader's answer, or the given value when it throws. The reader
+// says nothing: in the program's own process standard output may be the
+// user's report (-T/dev/stdout).
 int OwnReaderAnswer(const std::string& path, int onException) {
     try {
-        return pdfreader::mainprogram::GetPdfPageCount(path.c_str());
+        return pdfreader::mainprogram::GetPdfPageCountQuietly(path.c_str());
     } catch (...) {
         return onException;
     }
@@ -62,11 +64,12 @@ bool CountWords(PDFDoc& doc, const CountJob& job, int pages, CountJobResult& out
     if (!device.isOk()) return true;
     device.setTextEOL(eolDOS);
     const int limit = Limited(pages, job.wordPageLimit);
+    huewell::PrintedDocument printed(&doc);
     for (int page = 1; page <= limit; ++page) {
         step(job.bounds);
         state.textSeen = false;
         // The page as it prints, without building a hostile form-field tree.
-        if (!huewell::DrawPrintedPage(&doc, page, &device, job.bounds.pageSeconds)) return false;
+        if (!printed.DrawPage(page, &device, job.bounds.pageSeconds)) return false;
         out.pages.push_back({state.words, state.characters, state.textSeen});
     }
     return true;
@@ -125,6 +128,10 @@ CountJobResult RunCountJob(const CountJob& job, void (*step)(const CountBounds&)
         out.result = result;
         if (result <= 0 || !doc || !doc->isOk()) return out;
 
+        // Only the word and colour passes need the pages Poppler can draw;
+        // finding them loads every page object, which a count of pages
+        // alone need not pay for.
+        if (!job.countWords && !job.countColour) return out;
         step(job.bounds);
         out.drawablePages = DrawablePages(*doc);
         bool inTime = true;
