@@ -167,7 +167,7 @@ void CTallyleafCore::ReleaseMetadexObject()
 std::string CTallyleafCore::GetKeywords(const std::string& path)
 {
     // The module takes a name ending in ".txt" as a list of files to do.
-    if (!IsPdfName(path) || IsEncryptedPdf(path))
+    if (!IsPdfName(path))
         return std::string();
     std::string keywords;
     const ExportInMemory exportFile;
@@ -186,5 +186,9 @@ std::string CTallyleafCore::GetKeywords(const std::string& path)
     } catch (const _com_error&) {
         keywords.clear();
     }
+    // Most files have no keywords: only those that do pay for a second
+    // opening, which tells whether the text is enciphered.
+    if (!keywords.empty() && IsEncryptedPdf(path))
+        keywords.clear();
     return keywords;
 }
