@@ -1,37 +1,10 @@
 #include "reader/PdfFileStream.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "reader/PdfFileRead.h"
+
 TL_READER_BEGIN
-
-namespace {
-
-// Reads up to count bytes at offset; fewer only at the end of the file or
-// on a read error. A handle with a descriptor is read with pread, one call
-// a block and no seek; any other handle is positioned first.
-int64_t ReadAt(FILE* file, int64_t offset, unsigned char* out, int64_t count) {
-  if (offset < 0 || count <= 0) return 0;
-  const int fd = fileno(file);
-  if (fd < 0) {
-    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-    return static_cast<int64_t>(fread(out, 1, static_cast<size_t>(count), file));
-  }
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t got = pread(fd, out + done, static_cast<size_t>(count - done),
-                              static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += got;
-  }
-  return done;
-}
-
-}  // namespace
 
 CPdfFileStream* CPdfFileStream::Create(FILE* file, int64_t start, bool limited, int64_t length,
                                        const CPdfObject& dict) {
@@ -65,7 +38,7 @@ bool CPdfFileStream::Refill() {
   m_readPtr = m_endPtr = 0;
   const int64_t count = Allowed(m_bufPos, kBufferSize);
   if (count <= 0 || m_bufPos < 0) return false;
-  m_endPtr = static_cast<int>(ReadAt(m_file, m_bufPos, m_buffer, count));
+  m_endPtr = static_cast<int>(ReadFileAt(m_file, m_bufPos, m_buffer, count));
   return m_endPtr > 0;
 }
 
@@ -99,7 +72,7 @@ int64_t CPdfFileStream::Read(unsigned char* out, int64_t count) {
     // The buffer is empty here: the bytes go straight to out.
     const int64_t pos = GetPos();
     const int64_t want = Allowed(pos, left);
-    const int64_t got = pos < 0 ? 0 : ReadAt(m_file, pos, out + done, want);
+    const int64_t got = pos < 0 ? 0 : ReadFileAt(m_file, pos, out + done, want);
     m_bufPos = pos + got;
     m_readPtr = m_endPtr = 0;
     done += got;
