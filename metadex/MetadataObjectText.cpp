@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 #include "metadex/MetadataJob.h"
+#include "reader/PdfFileRead.h"
 
 namespace metadex {
 
 using pdfreader::metadata::CPdfObject;
 using pdfreader::metadata::ePdfXRefUncompressed;
 using pdfreader::metadata::FindBytesInFile;
+using pdfreader::metadata::ReadFileAt;
 using pdfreader::metadata::ReadRawObjectText;
 
 namespace {
@@ -22,9 +24,9 @@ constexpr size_t kHeadBlock = 65536;
 std::string ReadAt(FILE* file, std::int64_t offset, size_t length)
 {
     std::string bytes(length, '\0');
-    if (offset < 0 || fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return std::string();
-    bytes.resize(std::fread(&bytes[0], 1, length, file));
+    if (length > 0)
+        bytes.resize(static_cast<size_t>(
+            ReadFileAt(file, offset, reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<std::int64_t>(length))));
     return bytes;
 }
 

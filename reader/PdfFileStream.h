@@ -1,6 +1,7 @@
 #pragma once
-// A window on an open file, read through a small buffer. Many file streams
-// share one handle; each refill seeks it first, so they can be read in turn.
+// A window on an open file, read through a buffer of its own. Many file
+// streams share one handle; each read names its offset and leaves the
+// handle's position alone, so they can be read in turn.
 #include <cstdio>
 
 #include "reader/PdfStream.h"
@@ -18,6 +19,7 @@ class CPdfFileStream : public CPdfStream {
   void Reset() override;
   int GetChar() override;
   int LookChar() override;
+  int64_t Read(unsigned char* out, int64_t count) override;
   CPdfDict* GetDict() override;
   int64_t GetPos() override;
   void SetPos(int64_t pos, int origin) override;
@@ -33,8 +35,11 @@ class CPdfFileStream : public CPdfStream {
  private:
   CPdfFileStream(FILE* file, int64_t start, bool limited, int64_t length, const CPdfObject& dict);
   bool Refill();
+  // Bytes left before the limit from pos (pos itself for unlimited streams
+  // is not checked), capped at count.
+  int64_t Allowed(int64_t pos, int64_t count) const;
 
-  static constexpr int kBufferSize = 256;
+  static constexpr int kBufferSize = 4096;
 
   CPdfObject m_dict;
   FILE* m_file;

@@ -1,5 +1,6 @@
 #include "reader/PdfFlateStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "reader/ReaderLimits.h"
@@ -13,11 +14,17 @@ CPdfFlateStream* CPdfFlateStream::Create(CPdfStream* input, int predictor, int c
     // The compressed input is read to its Length or to the end of its data,
     // whichever comes first: a Length past the end of the file reads what
     // is there.
+    // It is read in growing blocks, so that a Length far beyond the data
+    // costs no more memory than the data.
     const int64_t length = input->GetLength();
-    for (int64_t i = 0; i < length; ++i) {
-      const int c = input->GetChar();
-      if (c < 0) break;
-      stream->m_data.push_back(static_cast<unsigned char>(c));
+    std::vector<unsigned char>& data = stream->m_data;
+    for (int64_t block = 65536; int64_t(data.size()) < length; block *= 2) {
+      const int64_t want = std::min(block, length - int64_t(data.size()));
+      const size_t old = data.size();
+      data.resize(old + size_t(want));
+      const int64_t got = input->Read(data.data() + old, want);
+      data.resize(old + size_t(got));
+      if (got < want) break;
     }
     stream->m_zstream.next_in = stream->m_data.data();
     stream->m_zstream.avail_in = static_cast<uInt>(stream->m_data.size());
@@ -79,6 +86,18 @@ int CPdfFlateStream::GetRawChar() {
 int CPdfFlateStream::LookRawChar() {
   if (m_readPtr >= m_endPtr && !Refill()) return -1;
   return m_output[m_readPtr];
+}
+
+int64_t CPdfFlateStream::Read(unsigned char* out, int64_t count) {
+  if (m_predictor) return CPdfStream::Read(out, count);
+  int64_t done = 0;
+  while (done < count && (m_readPtr < m_endPtr || Refill())) {
+    const int64_t n = std::min<int64_t>(m_endPtr - m_readPtr, count - done);
+    std::memcpy(out + done, m_output + m_readPtr, size_t(n));
+    m_readPtr += int(n);
+    done += n;
+  }
+  return done;
 }
 
 int CPdfFlateStream::GetChar() {

@@ -23,6 +23,7 @@ class CPdfFlateStream : public CPdfStream {
   int GetChar() override;
   int GetRawChar() override;
   int LookChar() override;
+  int64_t Read(unsigned char* out, int64_t count) override;
   CPdfDict* GetDict() override;
   int64_t GetPos() override;
   void SetPos(int64_t pos, int origin) override;

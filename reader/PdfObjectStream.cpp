@@ -48,6 +48,18 @@ bool ReadHeader(CPdfXRef* xref, CPdfStream* stream, int32_t count, int32_t first
   return true;
 }
 
+// Appends every byte left in stream to out, a block at a time.
+void ReadToEnd(CPdfStream* stream, std::vector<unsigned char>& out) {
+  constexpr int64_t kBlock = 65536;
+  for (;;) {
+    const size_t old = out.size();
+    out.resize(old + size_t(kBlock));
+    const int64_t got = stream->Read(out.data() + old, kBlock);
+    out.resize(old + size_t(got));
+    if (got < kBlock) return;
+  }
+}
+
 // Where object num stands: at index, or, when the stream holds more than
 // 65536 objects, at index plus a multiple of 65536, since a cross-reference
 // stream's two-byte index field keeps only the low 16 bits of a larger
@@ -117,7 +129,7 @@ CPdfRawObjectStream::CPdfRawObjectStream(CPdfXRef* xref, int32_t number) : m_num
     CPdfObject dataObj;
     xref->Fetch(number, 0, dataObj);
     if (CPdfStream* data = dataObj.GetStream()) {
-      for (int c; (c = data->GetChar()) >= 0;) m_data.push_back(static_cast<unsigned char>(c));
+      ReadToEnd(data, m_data);
     }
   }
   int32_t count = 0, first = 0;

@@ -25,6 +25,12 @@ int CPdfStream::GetRawChar() {
   throw CPdfException("Internal: called getRawChar() on non-predictor stream");
 }
 
+int64_t CPdfStream::Read(unsigned char* out, int64_t count) {
+  int64_t done = 0;
+  for (int c; done < count && (c = GetChar()) >= 0;) out[done++] = static_cast<unsigned char>(c);
+  return done;
+}
+
 namespace {
 
 // The entry under key, or under its abbreviation when the key is absent.

@@ -22,6 +22,9 @@ class CPdfStream {
   // Next byte before a predictor; only decoding streams have one.
   virtual int GetRawChar();
   virtual int LookChar() = 0;
+  // Up to count next bytes into out; fewer only at the end. Streams that
+  // hold their bytes in blocks copy them whole instead of a byte a call.
+  virtual int64_t Read(unsigned char* out, int64_t count);
   virtual CPdfDict* GetDict() = 0;
   // Current position as an absolute file offset.
   virtual int64_t GetPos() = 0;

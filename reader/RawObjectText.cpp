@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reader/PdfCharClass.h"
+#include "reader/PdfFileRead.h"
 
 TL_READER_BEGIN
 
@@ -40,8 +41,7 @@ std::vector<unsigned char> ReadObjectFromFile(FILE* file, int64_t start) {
   if (last == 0) return {};
   // Through "endobj" and the byte after it, when the file has one.
   std::vector<unsigned char> text(size_t(last + 2 - start));
-  if (fseeko(file, off_t(start), SEEK_SET) != 0) return {};
-  text.resize(fread(text.data(), 1, text.size(), file));
+  text.resize(size_t(ReadFileAt(file, start, text.data(), int64_t(text.size()))));
   return text;
 }
 
@@ -85,21 +85,24 @@ int64_t FindBytes(const unsigned char* buffer, int64_t from, int64_t end, const 
 
 int64_t FindBytesInFile(FILE* file, int64_t from, const char* pattern, int64_t patternLength) {
   if (!file || !pattern || patternLength <= 0 || from < 0) return 0;
-  if (fseeko(file, 0, SEEK_END) != 0) return 0;
-  const int64_t size = ftello(file);
-  if (from >= size || fseeko(file, off_t(from), SEEK_SET) != 0) return 0;
+  const int64_t size = FileSizeOf(file);
+  if (size < 0 || from >= size) return 0;
 
   // Blocks overlap by the pattern's length less one, so a match across
-  // two blocks is seen.
-  const size_t kBlock = 65536;
+  // two blocks is seen. Most searches end within a few hundred bytes (the
+  // "endobj" of a small object), so the blocks start small and grow.
+  constexpr int64_t kFirstBlock = 4096;
+  constexpr int64_t kLargestBlock = 65536;
   const size_t keep = size_t(patternLength - 1);
   std::vector<unsigned char> block;
   int64_t blockStart = from;
-  for (;;) {
+  int64_t readAt = from;
+  for (int64_t blockSize = kFirstBlock;; blockSize = std::min(blockSize * 2, kLargestBlock)) {
     const size_t old = block.size();
-    block.resize(old + kBlock);
-    const size_t got = fread(block.data() + old, 1, kBlock, file);
-    block.resize(old + got);
+    block.resize(old + size_t(blockSize));
+    const int64_t got = ReadFileAt(file, readAt, block.data() + old, blockSize);
+    block.resize(old + size_t(got));
+    readAt += got;
     const int64_t at = Search(block.data(), 0, int64_t(block.size()), pattern, patternLength);
     if (at >= 0) return blockStart + at + patternLength - 1;
     if (got == 0) return 0;

@@ -22,7 +22,7 @@ int64_t FindBytes(const unsigned char* buffer, int64_t from, int64_t end, const 
                   int64_t patternLength);
 
 // File offset of the last byte of the first occurrence of pattern at or
-// after offset from; 0 when there is none. Moves the handle.
+// after offset from; 0 when there is none.
 int64_t FindBytesInFile(FILE* file, int64_t from, const char* pattern, int64_t patternLength);
 
 // The decimal number after the first occurrence of key in text (0 when the

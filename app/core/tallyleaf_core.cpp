@@ -8,7 +8,10 @@
 #include "platform/registry_recovery.h"
 #include "resources/tallyleaf_ids.h"
 
-CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_divisionDlg(ui), m_scriptDlg(ui), m_ui(ui) { m_fileList.AddListener(this); }
+CTallyleafCore::CTallyleafCore(UserInterface& ui) : m_divisionDlg(ui), m_scriptDlg(ui), m_ui(ui) {
+    m_fileList.AddListener(this);
+    m_fileList.SetCellMaker(COL_KEYWORDS, [this](int row) { return GetKeywords(m_fileList.GetItemText(row, COL_FILENAME)); });
+}
 
 CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 

@@ -125,7 +125,9 @@ TEST(ReaderRawText, FindBytes) {
 }
 
 TEST(ReaderRawText, FindBytesInFileAcrossBlocks) {
-  for (const size_t at : {size_t(0), size_t(65533), size_t(65536), size_t(200000)}) {
+  // Matches across the first blocks, which grow, and the later full ones.
+  for (const size_t at : {size_t(0), size_t(4093), size_t(4096), size_t(12285), size_t(65533),
+                          size_t(65536), size_t(200000)}) {
     ByteFile file(std::string(at, 'x') + "endobj" + std::string(10, 'y'));
     EXPECT_EQ(FindBytesInFile(file.Handle(), 0, "endobj", 6), int64_t(at + 5)) << at;
     EXPECT_EQ(FindBytesInFile(file.Handle(), int64_t(at + 1), "endobj", 6), 0) << at;

@@ -43,6 +43,64 @@ TEST(ReaderStreams, FileStreamWindows) {
   EXPECT_EQ(moving->GetChar(), bytes[55]);
 }
 
+// Reads in the given steps: a positive size is one Read of that many
+// bytes, -1 one GetChar; what is left is read a byte at a time.
+std::string ReadInSteps(CPdfStream* stream, const std::vector<int>& steps) {
+  std::string out;
+  for (int step : steps) {
+    if (step < 0) {
+      const int c = stream->GetChar();
+      if (c >= 0) out.push_back(char(c));
+      continue;
+    }
+    std::string block(size_t(step), '\0');
+    const int64_t got = stream->Read(reinterpret_cast<unsigned char*>(&block[0]), step);
+    EXPECT_LE(got, step);
+    block.resize(size_t(got));
+    out += block;
+  }
+  return out + ReadAll(stream);
+}
+
+TEST(ReaderStreams, BlockReadsGiveTheBytesOfCharReads) {
+  const std::string bytes = Pattern(30000);
+  ByteFile file(bytes);
+  struct Case {
+    int64_t start;
+    bool limited;
+    int64_t length;
+    std::vector<int> steps;
+  };
+  for (const Case& c : {
+           Case{0, false, 0, {-1, 4095, 1, 4096, 10000, -1, 3}},  // across buffers, to the end
+           Case{7, true, 9000, {-1, 20000}},                       // a read cut by the limit
+           Case{29990, false, 0, {5, 100, 100}},                   // reads past the end
+           Case{100, true, 0, {50}},                               // an empty window
+           Case{31000, false, 0, {10, -1}},                        // a start past the end
+       }) {
+    SCOPED_TRACE(::testing::Message() << c.start << " " << c.length);
+    const std::string expected =
+        c.start >= int64_t(bytes.size()) ? "" : bytes.substr(size_t(c.start), c.limited ? size_t(c.length) : std::string::npos);
+    CPdfStreamRef stream(file.NewStream(c.start, c.limited, c.length));
+    EXPECT_EQ(ReadInSteps(stream.Get(), c.steps), expected);
+    EXPECT_EQ(stream->GetPos(), c.start + int64_t(expected.size()));
+  }
+
+  // A Flate stream hands out its inflated bytes the same way, a predictor's
+  // too.
+  for (const std::string& parms : {std::string(), std::string("/Predictor 12 /Columns 10")}) {
+    std::string data = bytes.substr(0, 20000);
+    std::string coded = data;
+    if (!parms.empty()) {  // PNG rows of 10 bytes, each with filter type 0
+      coded.clear();
+      for (size_t row = 0; row < data.size(); row += 10) coded += '\0' + data.substr(row, 10);
+    }
+    ParsedObject parsed(StreamBody("/Filter /FlateDecode /DecodeParms << " + parms + " >>", Deflate(coded)));
+    ASSERT_TRUE(parsed.obj.IsStream());
+    EXPECT_EQ(ReadInSteps(parsed.obj.GetStream(), {-1, 1023, 1, 5000, -1, 30000}), data) << parms;
+  }
+}
+
 TEST(ReaderStreams, SubStreamsOnOneHandleReadInTurn) {
   const std::string bytes = Pattern(2000);
   ByteFile file(bytes);

@@ -133,6 +133,7 @@ public:
     std::string totalsTip, title;
     bool ended = false;
     int endResult = 0;
+    bool hasWindows = true;  // false: a run without a display
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
         messages.push_back({text, caption, style});
@@ -183,7 +184,7 @@ public:
         ended = true;
         endResult = result;
     }
-    bool HasWindows() const override { return true; }
+    bool HasWindows() const override { return hasWindows; }
 
 private:
     struct TrackedModeless : Modeless {

@@ -84,13 +84,52 @@ void CFileListModel::DeleteAllItems() {
 
 const std::string& CFileListModel::GetItemText(int row, int column) const {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return kEmpty;
-    return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)];
+    const Row& r = m_rows[static_cast<size_t>(row)];
+    if (r.deferred & (1u << column)) MakeDeferredText(row, column);
+    return r.texts[static_cast<size_t>(column)];
 }
 
 void CFileListModel::SetItemText(int row, int column, const std::string& text) {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return;
-    m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(column)] = text;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    r.deferred = static_cast<std::uint16_t>(r.deferred & ~(1u << column));
+    r.texts[static_cast<size_t>(column)] = text;
     Notify([row](FileListListener& l) { l.OnRowTextChanged(row); });
+}
+
+void CFileListModel::SetCellMaker(int column, CellMaker make) {
+    if (column >= 0 && column < COLUMN_COUNT) m_makers[static_cast<size_t>(column)] = std::move(make);
+}
+
+void CFileListModel::DeferItemText(int row, int column) {
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return;
+    if (!m_makers[static_cast<size_t>(column)]) return;
+    Row& r = m_rows[static_cast<size_t>(row)];
+    r.deferred = static_cast<std::uint16_t>(r.deferred | (1u << column));
+}
+
+bool CFileListModel::IsItemTextDeferred(int row, int column) const {
+    if (row < 0 || row >= GetItemCount() || column < 0 || column >= COLUMN_COUNT) return false;
+    return (m_rows[static_cast<size_t>(row)].deferred & (1u << column)) != 0;
+}
+
+void CFileListModel::MakeDeferredText(int row, int column) const {
+    // Reading a cell does not change what the list holds, only when its
+    // text is made; the row's storage is written here for that alone.
+    auto& self = const_cast<CFileListModel&>(*this);
+    Row& r = self.m_rows[static_cast<size_t>(row)];
+    const RowId id = r.id;
+    // The bit goes first: a maker that reads its own cell finds it empty.
+    r.deferred = static_cast<std::uint16_t>(r.deferred & ~(1u << column));
+    std::string text;
+    try {
+        text = m_makers[static_cast<size_t>(column)](row);
+    } catch (...) {
+        text.clear();  // a cell that cannot be made stays empty
+    }
+    // Should the maker have changed the list, the row is found again by its id.
+    const int now = FindRow(id);
+    if (now >= 0) self.m_rows[static_cast<size_t>(now)].texts[static_cast<size_t>(column)] = std::move(text);
 }
 
 long long CFileListModel::GetItemNumber(int row, int column) const {

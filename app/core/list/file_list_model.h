@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,8 +58,14 @@ public:
     struct Row {
         RowId id = 0;
         bool highlighted = false;
+        // Columns whose text is made when first read (a bit a column).
+        std::uint16_t deferred = 0;
         std::array<std::string, COLUMN_COUNT> texts;
     };
+    static_assert(COLUMN_COUNT <= 16, "a bit of Row::deferred a column");
+
+    // Makes the text of a deferred cell of a column from its row's index.
+    using CellMaker = std::function<std::string(int row)>;
 
     void AddListener(FileListListener* listener);
     void RemoveListener(FileListListener* listener);
@@ -73,8 +80,18 @@ public:
     int DeleteItems(std::vector<int> indexes);
     void DeleteAllItems();
 
+    // A deferred cell is made here, on its first reading, and keeps that
+    // text; no listener hears of it, as it was the cell's text all along.
     const std::string& GetItemText(int row, int column) const;
     void SetItemText(int row, int column, const std::string& text);
+
+    // Cells whose text costs a file read can be left until something reads
+    // them (a view showing the row, a sort on the column). A column needs its
+    // maker before any of its cells is deferred; setting the cell's text
+    // ends the deferral.
+    void SetCellMaker(int column, CellMaker make);
+    void DeferItemText(int row, int column);
+    bool IsItemTextDeferred(int row, int column) const;
     // A cell read as a number the way atoi reads it, without the 32-bit cut.
     long long GetItemNumber(int row, int column) const;
 
@@ -99,7 +116,11 @@ private:
     // Brings the index up to date for the rows from `first` on.
     void Reindex(int first);
 
+    // Makes the deferred cell; const because reading it does (see GetItemText).
+    void MakeDeferredText(int row, int column) const;
+
     std::vector<Row> m_rows;
+    std::array<CellMaker, COLUMN_COUNT> m_makers;
     std::unordered_map<RowId, int> m_rowIndex;  // where each row stands
     RowId m_nextId = 1;
     std::vector<FileListListener*> m_listeners;

@@ -19,7 +19,10 @@ int CTallyleafCore::AddFileRow(const std::string& path, int use) {
         m_fileList.SetItemText(row, COL_CREATED, GetCreatedTime(file));
         m_fileList.SetItemText(row, COL_MODIFIED, GetModifiedTime(file));
     }
-    if (m_optionsDlg.m_bKeywords) m_fileList.SetItemText(row, COL_KEYWORDS, GetKeywords(path));
+    // The keywords cost a read of the file: they are read when something
+    // first reads the cell (the window showing the row, a sort on the
+    // column), and never where no window can show them.
+    if (m_optionsDlg.m_bKeywords && m_ui.HasWindows()) m_fileList.DeferItemText(row, COL_KEYWORDS);
 
     m_ui.UpdateMainWindow();
     return 0;

@@ -1,10 +1,10 @@
 // The metadata object held for the run, and the keywords column.
+#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "app/core/list/pdf_name.h"
 #include "app/core/metadata/metadex_server.h"
@@ -28,9 +28,9 @@ void Check(HRESULT hr)
 
 // The value of the export's Keywords element: the line that begins with a
 // tab and "<Keywords>", without its closing tag and line end.
-std::string ReadKeywordsFromXml(const std::string& name)
+std::string ReadKeywordsFromXml(const std::string& xml)
 {
-    std::ifstream in(name, std::ios::binary);
+    std::istringstream in(xml);
     const std::string open = "\t<Keywords>";
     const std::string close = "</Keywords>";
     std::string line;
@@ -69,18 +69,41 @@ bool IsEncryptedPdf(const std::string& path)
     }
 }
 
-// A new empty file of this user's own for one export; "" when none can be
-// made.
-std::string MakeExportFile()
-{
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tallyleaf-metadex-XXXXXX.xml";
-    const int fd = mkstemps(&pattern[0], 4);
-    if (fd < 0)
-        return std::string();
-    close(fd);
-    return pattern;
-}
+// The export of one keywords request: a file in memory that no folder
+// lists, named by its descriptor. The module runs in this process and
+// writes such a name straight to the descriptor, so the exchange costs no
+// temporary file, flush to the disk or rename, and nothing is left behind.
+class ExportInMemory {
+public:
+    ExportInMemory() : m_fd(memfd_create("tallyleaf-keywords", MFD_CLOEXEC)) {}
+    ~ExportInMemory()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ExportInMemory(const ExportInMemory&) = delete;
+    ExportInMemory& operator=(const ExportInMemory&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    std::string Name() const { return "/dev/fd/" + std::to_string(m_fd); }
+    std::string Contents() const
+    {
+        std::string contents;
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(m_fd, block, sizeof block, at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return contents;
+            contents.append(block, static_cast<size_t>(got));
+            at += got;
+        }
+    }
+
+private:
+    int m_fd;
+};
 
 class CBstr {
 public:
@@ -144,22 +167,28 @@ void CTallyleafCore::ReleaseMetadexObject()
 std::string CTallyleafCore::GetKeywords(const std::string& path)
 {
     // The module takes a name ending in ".txt" as a list of files to do.
-    if (!IsPdfName(path) || IsEncryptedPdf(path))
+    if (!IsPdfName(path))
         return std::string();
     std::string keywords;
-    const std::string exportFile = MakeExportFile();
+    const ExportInMemory exportFile;
     try {
-        if (!m_pMetadex || exportFile.empty())
+        if (!m_pMetadex || !exportFile.IsOpen())
             _com_issue_error(E_POINTER);
-        Check(m_pMetadex->put_strExport(CBstr(exportFile).get()));
+        Check(m_pMetadex->put_strExport(CBstr(exportFile.Name()).get()));
+        // Only the export is wanted: with the metadata object kept, the run
+        // ends after it instead of copying every object of the file into the
+        // null device.
+        Check(m_pMetadex->put_removeXmp(0));
         BSTR result = nullptr;
         Check(m_pMetadex->getMetadexFile(CBstr(path).get(), CBstr("nul").get(), &result));
         SysFreeString(result);
-        keywords = ReadKeywordsFromXml(exportFile);
+        keywords = ReadKeywordsFromXml(exportFile.Contents());
     } catch (const _com_error&) {
         keywords.clear();
     }
-    if (!exportFile.empty())
-        std::remove(exportFile.c_str());
+    // Most files have no keywords: only those that do pay for a second
+    // opening, which tells whether the text is enciphered.
+    if (!keywords.empty() && IsEncryptedPdf(path))
+        keywords.clear();
     return keywords;
 }

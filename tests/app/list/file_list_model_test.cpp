@@ -2,6 +2,7 @@
 // inserts, deletes and moves, and many rows removed with one notification.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,5 +100,40 @@ TEST(FileListModel, ListenersThatKnowOnlySingleDeletionsHearEachRow) {
     model.AddListener(&heard);
     model.DeleteItems({1, 3});
     EXPECT_EQ(heard.deleted, (std::vector<int>{3, 1}));  // from the last, as one by one
+    model.RemoveListener(&heard);
+}
+
+TEST(FileListModel, ADeferredCellIsMadeOnceWhenFirstReadAndGoesWithItsRow) {
+    CFileListModel model = ModelOf({"a", "b", "c"});
+    std::vector<int> made;  // rows whose cell was made, in order
+    model.SetCellMaker(COL_KEYWORDS, [&](int row) {
+        made.push_back(row);
+        return "kw of " + model.GetItemText(row, COL_FILENAME);
+    });
+    struct Heard : FileListListener {
+        int changes = 0;
+        void OnRowTextChanged(int) override { ++changes; }
+    } heard;
+    model.AddListener(&heard);
+    for (int row = 0; row < 3; ++row) model.DeferItemText(row, COL_KEYWORDS);
+    model.SetItemText(2, COL_KEYWORDS, "set");  // a text set ends the deferral
+    model.Reorder({1, 0, 2});                   // b a c: the deferral goes with the row
+    EXPECT_TRUE(made.empty());
+    // Other columns of the row are read without making it.
+    EXPECT_EQ(model.GetItemText(0, COL_FILENAME), "b");
+    EXPECT_TRUE(made.empty());
+
+    EXPECT_EQ(model.GetItemText(0, COL_KEYWORDS), "kw of b");
+    EXPECT_EQ(model.GetItemText(0, COL_KEYWORDS), "kw of b");
+    EXPECT_EQ(model.GetItemText(2, COL_KEYWORDS), "set");
+    EXPECT_EQ(made, std::vector<int>{0});
+    EXPECT_FALSE(model.IsItemTextDeferred(0, COL_KEYWORDS));
+    EXPECT_TRUE(model.IsItemTextDeferred(1, COL_KEYWORDS));
+    EXPECT_EQ(heard.changes, 1);  // the set text only: a made cell was its text all along
+
+    // A cell whose maker fails reads empty.
+    model.SetCellMaker(COL_KEYWORDS, [](int) -> std::string { throw std::runtime_error("unreadable"); });
+    model.DeferItemText(0, COL_KEYWORDS);
+    EXPECT_EQ(model.GetItemText(0, COL_KEYWORDS), "");
     model.RemoveListener(&heard);
 }

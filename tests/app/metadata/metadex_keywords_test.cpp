@@ -7,6 +7,7 @@
 
 #include "app/core/metadata/metadex_server.h"
 #include "app/core/tallyleaf_core.h"
+#include "resources/tallyleaf_ids.h"
 #include "tests/metadex/MetadexTestSupport.h"
 #include "tests/support/registered_metadex.h"
 #include "tests/support/scripted_user_interface.h"
@@ -30,11 +31,12 @@ protected:
         EXPECT_TRUE(core.OnInitDialog());
         core.m_optionsDlg.m_bKeywords = 1;
         core.AddFileRow(pdf, 1);
+        const std::string keywords = core.List().GetItemText(0, COL_KEYWORDS);
         core.RunExitPath();
         EXPECT_EQ(TempDir::ReadFile(pdf), before);
         // The exchange file is gone again.
         EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
-        return core.List().GetItemText(0, COL_KEYWORDS);
+        return keywords;
     }
 
     TempWorkFolder work;
@@ -70,6 +72,32 @@ TEST_F(MetadexKeywordsTest, WithTheOptionOffTheColumnStaysEmpty)
     core.AddFileRow(pdf, 1);
     EXPECT_EQ(core.List().GetItemText(0, COL_KEYWORDS), "");
     core.RunExitPath();
+}
+
+TEST_F(MetadexKeywordsTest, KeywordsAreReadWhenTheColumnIsFirstReadAndNeverWithoutWindows)
+{
+    const std::string zeta = files.Write("z.pdf", metadextest::SamplePdf("/Keywords (zeta)"));
+    const std::string alpha = files.Write("a.pdf", metadextest::SamplePdf("/Keywords (alpha)"));
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "windows" : "no display");
+        ui.hasWindows = windows;
+        CTallyleafCore core(ui);
+        ASSERT_TRUE(core.OnInitDialog());
+        core.m_optionsDlg.m_bKeywords = 1;
+        core.AddFileRow(zeta, 1);
+        core.AddFileRow(alpha, 1);
+        // Adding the rows read nothing.
+        EXPECT_EQ(core.List().IsItemTextDeferred(0, COL_KEYWORDS), windows);
+        // Sorting on the column reads every cell.
+        EXPECT_TRUE(core.ExecuteCommand(ids::ID_SORT_BY_KEYWORDS));
+        const std::vector<std::string> expected =
+            windows ? std::vector<std::string>{"alpha", "zeta"} : std::vector<std::string>{"", ""};
+        EXPECT_EQ((std::vector<std::string>{core.List().GetItemText(0, COL_KEYWORDS),
+                                            core.List().GetItemText(1, COL_KEYWORDS)}),
+                  expected);
+        core.RunExitPath();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
 TEST_F(MetadexKeywordsTest, AFirstStartRegistersTheServerBesideTheProgramSilently)
