@@ -29,25 +29,6 @@ namespace {
 
 constexpr char kCannotRun[] = "tallyleaf-counter cannot run;";
 
-// Pages that each take Poppler a while to draw: many lines of text, one
-// content stream shared by every page.
-std::string SlowPdf(int pages) {
-    std::string content;
-    for (int line = 0; line < 3000; ++line)
-        content += "BT /F1 6 Tf 10 " + std::to_string(20 + line % 700) + " Td (lorem ipsum dolor sit amet) Tj ET\n";
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                                        pdf_fixtures::Stream(content)};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
-                          ">> /Contents 4 0 R >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
-    }
-    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
-    return ClassicPdf(objects);
-}
-
 // The program started as `program ... 2>&1 | cat` starts it, without a
 // display, in a process group of its own (so that the test can find every
 // process it left behind), its registry in the folder. `ignored` are
@@ -140,20 +121,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The program's live children (its count workers during a count).
-// The program's live workers. A child counts once it runs the worker
-// program: between its start and its exec it still holds the program's
-// descriptors, which the worker then gives up.
-std::vector<pid_t> LiveWorkers(pid_t parent) {
-    std::vector<pid_t> workers;
-    for (const ProcessEntry& process : Processes()) {
-        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
-        std::error_code ec;
-        const fs::path program = fs::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec);
-        if (program.filename() == "tallyleaf-counter") workers.push_back(process.pid);
-    }
-    return workers;
-}
+// The program's live workers.
+std::vector<pid_t> LiveWorkers(pid_t parent) { return ChildrenRunning(parent, "tallyleaf-counter"); }
 
 // What a descriptor of a process is open on ("pipe:[1234]", a path).
 std::string OpenOn(pid_t pid, int fd) {
@@ -167,7 +136,7 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
     // Each file keeps a worker busy for many seconds.
-    const std::string slow = SlowPdf(400);
+    const std::string slow = pdf_fixtures::SlowPdf(400);
     std::vector<std::string> args = {TALLYLEAF_BINARY};
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) args.push_back(dir.Write(name, slow));
     for (const char* word : {"-h", "-P", "-p", "-q"}) args.push_back(word);
