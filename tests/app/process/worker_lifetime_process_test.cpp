@@ -132,6 +132,20 @@ std::string OpenOn(pid_t pid, int fd) {
 
 const std::string kCountEverything = "COUNTWORDS\r\nCOUNTCOLORPAGES\r\n";
 
+// A copy of the program in the folder's "bin", beside a worker program of
+// the given text.
+fs::path FolderWithCounter(const TempDir& dir, const std::string& counter) {
+    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
+    const fs::path bin = dir / "bin";
+    fs::remove_all(bin);
+    fs::create_directory(bin);
+    fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
+    for (const char* library : {"libmetadex.so", "libhuewell.so"}) fs::create_symlink(built / library, bin / library);
+    TempDir::WriteFile(bin / "tallyleaf-counter", counter);
+    fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
+    return bin;
+}
+
 TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
@@ -182,10 +196,13 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
 TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedAllTheSame) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
+    // More files than workers, so that jobs wait in the queue when the
+    // workers turn out not to run; the last one has 5 pages.
     std::vector<std::string> files;
-    for (int pages : {2, 3, 5}) {
+    for (int i = 0; i < 20; ++i) {
+        const int pages = i == 19 ? 5 : 2 + i % 4;
         std::vector<std::vector<std::string>> text(static_cast<size_t>(pages), {"three words here", "and two"});
-        files.push_back(dir.Write(std::to_string(pages) + ".pdf", pdf_fixtures::TextPdf(text)));
+        files.push_back(dir.Write(std::to_string(i) + ".pdf", pdf_fixtures::TextPdf(text)));
     }
     auto countWith = [&](const std::string& program, const std::string& report) {
         std::vector<std::string> args = {program};
@@ -200,26 +217,22 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
     ASSERT_EQ(Occurrences(sound.output, kCannotRun), 0u) << sound.output;
 
     // The program's folder once more, with a worker program that cannot run.
-    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
-    const std::string counter = TempDir::ReadFile(built / "tallyleaf-counter");
+    const std::string counter =
+        TempDir::ReadFile(fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-counter");
     const struct {
         const char* what;
         std::string program;
     } cases[] = {
         {"ends at once", "#!/bin/sh\nexit 0\n"},
+        {"fails at once", "#!/bin/sh\nexit 1\n"},
+        {"prints garbage and ends", "#!/bin/sh\necho garbage\n"},
+        {"answers what no worker says", "#!/bin/sh\nprintf '\\001\\000\\000\\000x'\nexec cat >/dev/null\n"},
         {"cut inside its code", counter.substr(0, 4096)},
         {"cut inside its header", counter.substr(0, 32)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path bin = dir / "bin";
-        fs::remove_all(bin);
-        fs::create_directory(bin);
-        fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
-        for (const char* library : {"libmetadex.so", "libhuewell.so"})
-            fs::create_symlink(built / library, bin / library);
-        TempDir::WriteFile(bin / "tallyleaf-counter", c.program);
-        fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
+        const fs::path bin = FolderWithCounter(dir, c.program);
 
         Finished run = countWith(bin / "tallyleaf", dir / "report.csv");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 5) << run.status << run.output;
@@ -227,6 +240,23 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
         EXPECT_NE(run.output.find((bin / "tallyleaf-counter").string()), std::string::npos) << run.output;
         EXPECT_EQ(TempDir::ReadFile(dir / "report.csv"), TempDir::ReadFile(dir / "sound.csv"));
     }
+}
+
+// A worker that says that it runs and then sleeps for good on a file uses
+// no CPU time, yet it is caught: its file is one that could not be counted.
+TEST(WorkerLifetime, AWorkerAsleepForGoodIsEndedAndItsFileReported) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string file = dir.Write("one.pdf", pdf_fixtures::TextPdf({{"a page"}}));
+    const fs::path bin = FolderWithCounter(dir, "#!/bin/sh\nprintf '\\001\\000\\000\\000h'\nexec sleep 1000\n");
+    ::setenv("TALLYLEAF_COUNT_PAGE_SECONDS", "1", 1);
+    Started started = Start({bin / "tallyleaf", file, "-h", "-P", "-p", "-C" + dir / "report.csv", "-q"}, dir.Path());
+    ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
+    Finished run = Finish(started, std::chrono::seconds(120));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_EQ(Occurrences(run.output, kCannotRun), 0u) << run.output;
+    EXPECT_NE(TempDir::ReadFile(dir / "report.csv").find("Corrupt"), std::string::npos)
+        << TempDir::ReadFile(dir / "report.csv");
 }
 
 TEST(WorkerLifetime, AReportPastTheFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
