@@ -110,8 +110,8 @@ TEST(CountWorkers, QueuedFilesStartLargestFirst) {
     TempDir dir;
     const std::string running = dir.Write("running.pdf", pdf_fixtures::SlowPdf(40));
     const std::string small = dir.Write("small.pdf", pdf_fixtures::TextPdf({{"a few words"}}));
-    const std::string large = dir.Write(
-        "large.pdf", pdf_fixtures::TextPdf(std::vector<std::vector<std::string>>(30, {"more words", "on each page"})));
+    // Seconds of work: not done within a look, had it started last.
+    const std::string large = dir.Write("large.pdf", pdf_fixtures::SlowPdf(30));
     CountWorkers workers(1);
     workers.Submit(1, WordsJob(running));  // keeps the worker busy while the rest is queued
     workers.Submit(2, WordsJob(small));
