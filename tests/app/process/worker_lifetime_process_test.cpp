@@ -242,6 +242,33 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
     }
 }
 
+// Ctrl+Z on a count and `fg` a while later: the time the count was stopped
+// is not time its workers kept silent, however long it was.
+TEST(WorkerLifetime, ACountStoppedAndContinuedCountsEveryFile) {
+    TempDir dir;
+    dir.Write("setup.ini", "COUNTWORDS\r\n");
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    // Seconds of work each, pages of some tenths of a second.
+    const std::string slow = pdf_fixtures::SlowPdf(30, 6000);
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) args.push_back(dir.Write(name, slow));
+    args.insert(args.end(), {"-h", "-P", "-p", "-C" + dir / "report.csv", "-q"});
+    ::setenv("TALLYLEAF_COUNT_PAGE_SECONDS", "1", 1);  // silence bound of the old kind: 13 s
+    Started run = Start(args, dir.Path());
+    ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
+    ASSERT_GT(run.pid, 0);
+    const auto started = Clock::now() + std::chrono::seconds(30);
+    while (LiveWorkers(run.pid).empty() && Clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(-run.pid, SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    ::kill(-run.pid, SIGCONT);
+    Finished done = Finish(run, std::chrono::seconds(300));
+    ASSERT_TRUE(WIFEXITED(done.status) && WEXITSTATUS(done.status) == 30) << done.status << done.output;
+    const std::string report = TempDir::ReadFile(dir / "report.csv");
+    EXPECT_EQ(report.find("Corrupt"), std::string::npos) << report;
+}
+
 // A worker that says that it runs and then sleeps for good on a file uses
 // no CPU time, yet it is caught: its file is one that could not be counted.
 TEST(WorkerLifetime, AWorkerAsleepForGoodIsEndedAndItsFileReported) {
