@@ -38,6 +38,8 @@ public:
     bool ReadAvailable();
     // Takes the next whole message that arrived, if any.
     bool TakeMessage(std::string& message);
+    // The bytes that arrived and are not taken yet.
+    size_t Pending() const { return m_incoming.size(); }
 
     // The worker's resident memory in bytes (0 when unknown).
     unsigned long long ResidentBytes() const;

@@ -245,6 +245,9 @@ void CountWorkers::Service(int milliseconds) {
                     RanOut(slot);
             }
             if (slot.ticket == 0) continue;
+            // Its first word is a message of five bytes: more that make no
+            // message are something else.
+            if (!slot.heard && slot.process.Pending() >= 5) garbled = true;
             if (garbled || (!open && !slot.heard)) {
                 EndedUnheard(slot);
                 continue;

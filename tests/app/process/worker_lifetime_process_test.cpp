@@ -226,6 +226,7 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
         {"ends at once", "#!/bin/sh\nexit 0\n"},
         {"fails at once", "#!/bin/sh\nexit 1\n"},
         {"prints garbage and ends", "#!/bin/sh\necho garbage\n"},
+        {"prints without end", "#!/bin/sh\nexec yes\n"},
         {"answers what no worker says", "#!/bin/sh\nprintf '\\001\\000\\000\\000x'\nexec cat >/dev/null\n"},
         {"cut inside its code", counter.substr(0, 4096)},
         {"cut inside its header", counter.substr(0, 32)},
