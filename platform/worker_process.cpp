@@ -5,14 +5,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -211,6 +215,30 @@ unsigned long long WorkerProcess::ResidentBytes() const {
     return got == 2 ? resident * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+bool WorkerProcess::ReadUsage(Usage& usage) const {
+    if (m_pid <= 0) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(m_pid));
+    std::FILE* file = std::fopen(name, "r");
+    if (!file) return false;
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    if (!read) return false;
+    // pid (name) state ppid pgrp session tty tpgid flags minflt cminflt
+    // majflt cmajflt utime stime ...; the name may hold blanks and brackets.
+    const char* close = std::strrchr(line, ')');
+    if (!close) return false;
+    char state = 0;
+    unsigned long long user = 0, system = 0;
+    if (std::sscanf(close + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &user, &system) != 3)
+        return false;
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    usage.state = state;
+    usage.cpuSeconds = static_cast<double>(user + system) / static_cast<double>(ticks > 0 ? ticks : 100);
+    return true;
+}
+
 void WorkerProcess::Reap() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
@@ -245,6 +273,36 @@ void WorkerProcess::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Kill();
+}
+
+StepCpuAllowance::~StepCpuAllowance() {
+    if (m_made == 1) ::timer_delete(m_timer);
+}
+
+void StepCpuAllowance::Begin(std::chrono::milliseconds allowance) {
+    if (m_made == 0) {
+        sigevent event {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGXCPU;
+        m_made = ::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &m_timer) == 0 ? 1 : -1;
+    }
+    const long long ms = std::max<long long>(allowance.count(), 1);
+    if (m_made == 1) {
+        itimerspec when {};
+        when.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        when.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        ::timer_settime(m_timer, 0, &when, nullptr);
+        return;
+    }
+    // No timer: the CPU limit, in whole seconds, never below the allowance.
+    timespec used {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    const double until = static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9 + static_cast<double>(ms) / 1000.0;
+    rlimit cpu {};
+    ::getrlimit(RLIMIT_CPU, &cpu);
+    const rlim_t soft = static_cast<rlim_t>(std::ceil(until));
+    cpu.rlim_cur = cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max ? cpu.rlim_max : soft;
+    ::setrlimit(RLIMIT_CPU, &cpu);
 }
 
 }  // namespace platform

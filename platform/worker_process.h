@@ -7,7 +7,9 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,19 @@ public:
     bool ReadAvailable();
     // Takes the next whole message that arrived, if any.
     bool TakeMessage(std::string& message);
+    // The bytes that arrived and are not taken yet.
+    size_t Pending() const { return m_incoming.size(); }
 
     // The worker's resident memory in bytes (0 when unknown).
     unsigned long long ResidentBytes() const;
+    // What the system says of the worker now: its state letter as /proc
+    // shows it ('R' running or waiting for a core, 'S'/'D' asleep, 'T'
+    // stopped) and the CPU time it has used. False when not known.
+    struct Usage {
+        char state = 0;
+        double cpuSeconds = 0;
+    };
+    bool ReadUsage(Usage& usage) const;
     // Ends the worker at once and reaps it.
     void Kill();
     // Closes its input so that it ends by itself, then reaps it (killing it
@@ -65,6 +77,25 @@ void EndWorkersWithTerminationSignals();
 // The worker's side: the kernel ends this process when its parent (the
 // given pid) ends. False when the parent is gone already.
 bool EndWithParent(pid_t parent);
+
+// The worker's side: the CPU time one step of its work may take, counted
+// from the step's own start, so that a step gets the same time whatever
+// the worker did before. A step that takes longer ends the process
+// (SIGXCPU, as the CPU limit ends it).
+class StepCpuAllowance {
+public:
+    StepCpuAllowance() = default;
+    ~StepCpuAllowance();
+    StepCpuAllowance(const StepCpuAllowance&) = delete;
+    StepCpuAllowance& operator=(const StepCpuAllowance&) = delete;
+
+    // Begins a step that may take `allowance` of CPU time from now.
+    void Begin(std::chrono::milliseconds allowance);
+
+private:
+    timer_t m_timer {};
+    int m_made = 0;  // 1: the timer exists; -1: none could be made (the CPU limit stands in)
+};
 
 // Blocking reads and writes of framed messages (a 4-byte little-endian
 // length and the bytes) on a descriptor, for the worker's side.

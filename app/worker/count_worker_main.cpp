@@ -1,16 +1,16 @@
 // The count worker: counts one file after another for the program (pages,
-// words, colour) under a CPU-time limit per page and an address-space limit,
+// words, colour) under a CPU-time limit per step and an address-space limit,
 // so that no file can hold a count for long or take the machine's memory.
 // Whatever Poppler does, the worst is that this process dies; the program
 // then reports that file as one whose count could not finish.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "app/core/count/count_job.h"
 #include "platform/worker_process.h"
@@ -19,30 +19,14 @@ namespace {
 
 int g_answers = -1;  // where answers go (the program's socket)
 
-// The CPU time this process has used, in whole seconds.
-rlim_t CpuSecondsUsed() {
-    timespec used {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return static_cast<rlim_t>(used.tv_sec);
-}
-
-rlim_t g_cpuLimit = RLIM_INFINITY;  // the soft limit last set
+platform::StepCpuAllowance g_stepCpu;
 std::chrono::steady_clock::time_point g_lastSign;
 
-// Before each step: the step gets its own CPU time (past the wall-clock
-// deadline that Poppler's own checks honour), and the program learns that
-// this worker is alive. The limit is the used whole seconds plus the step's
-// allowance, so it only changes when another second has begun; a sign of
-// life once a second is plenty for the program's watch.
+// Before each step: the step gets its own CPU time, the same whatever this
+// worker counted before, and the program learns that this worker is alive
+// (once a second is plenty for the program's watch).
 void Step(const CountBounds& bounds) {
-    const rlim_t soft = CpuSecondsUsed() + static_cast<rlim_t>(bounds.pageSeconds) + 2;
-    if (soft != g_cpuLimit) {
-        rlimit cpu {};
-        getrlimit(RLIMIT_CPU, &cpu);
-        cpu.rlim_cur = cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max ? cpu.rlim_max : soft;
-        setrlimit(RLIMIT_CPU, &cpu);
-        g_cpuLimit = soft;
-    }
+    g_stepCpu.Begin(std::chrono::seconds(bounds.pageSeconds + 2));
     const auto now = std::chrono::steady_clock::now();
     if (now - g_lastSign >= std::chrono::seconds(1)) {
         // Nobody to count for any more: the program ended or gave up on us.
@@ -93,6 +77,14 @@ int main(int argc, char** argv) {
     if (g_answers < 0 || null < 0) return 2;
     dup2(null, 1);
     close(null);
+
+    // The step bound must end this process even where the caller ignores
+    // the signal.
+    ::signal(SIGXCPU, SIG_DFL);
+    // The first word: this program runs. A worker that ends before it is
+    // one that cannot run; one that ends after it, on a file, ran out.
+    if (!platform::WriteFramedMessage(g_answers, "h")) return 0;
+    g_lastSign = std::chrono::steady_clock::now();
 
     const unsigned long long base = VirtualBytes();
     unsigned long long limit = 0;

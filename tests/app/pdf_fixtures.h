@@ -38,4 +38,22 @@ inline std::string TextPdf(const std::vector<std::vector<std::string>>& pages, c
     return ClassicPdf(objects);
 }
 
+// Pages that each take Poppler a while to draw: many lines of text, one
+// content stream shared by every page, so that the file stays small.
+inline std::string SlowPdf(int pages, int linesPerPage = 3000) {
+    std::string content;
+    for (int line = 0; line < linesPerPage; ++line)
+        content += "BT /F1 6 Tf 10 " + std::to_string(20 + line % 700) + " Td (lorem ipsum dolor sit amet) Tj ET\n";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", Stream(content)};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+                          ">> /Contents 4 0 R >>");
+        kids += std::to_string(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
+    return ClassicPdf(objects);
+}
+
 }  // namespace pdf_fixtures

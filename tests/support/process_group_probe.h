@@ -56,3 +56,18 @@ inline bool ProcessGroupEnds(pid_t group) {
     }
     return false;
 }
+
+// The live children of a process that run the named program. A child
+// counts once it runs the program: between its start and its exec it is
+// still a copy of its parent.
+inline std::vector<pid_t> ChildrenRunning(pid_t parent, const std::string& program) {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& process : Processes()) {
+        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
+        std::error_code ec;
+        const std::filesystem::path exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec);
+        if (exe.filename() == program) children.push_back(process.pid);
+    }
+    return children;
+}

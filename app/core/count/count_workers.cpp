@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,13 @@ namespace {
 constexpr char kWorkerProgram[] = "tallyleaf-counter";
 constexpr int kServiceMilliseconds = 20;
 constexpr size_t kJobsSentAhead = 3;  // behind a worker's running job
+// Workers that end before they say that they run, one after another: a
+// worker killed from outside is one; a program that cannot run makes more
+// at once.
+constexpr int kUnheardEndsOfAProgramThatCannotRun = 3;
+// A worker says that it is alive at least once a second while it counts;
+// one quiet for longer is looked at.
+constexpr std::chrono::seconds kQuiet(1);
 
 void NoStep(const CountBounds&) {}
 
@@ -25,10 +33,22 @@ CountJobResult RanOutResult() {
     return r;
 }
 
-// A worker sends a sign of life at least once a second while it counts;
-// one that stays silent well past a step's CPU limit is stuck (or starved)
-// and is ended.
+// A worker that stays silent well past a step's CPU limit, in CPU time or
+// asleep, is stuck and is ended; one stopped or waiting for a core is not.
 std::chrono::seconds SilenceLimit(const CountBounds& bounds) { return std::chrono::seconds(3 * bounds.pageSeconds + 10); }
+
+// Jobs that take long (words, colour) start on whichever worker is free;
+// only a count of pages alone is quick enough to be sent behind another.
+bool Quick(const CountJob& job) { return !job.countWords && !job.countColour; }
+
+unsigned long long FileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+
+bool Among(long ticket, const std::vector<long>& tickets) {
+    return std::find(tickets.begin(), tickets.end(), ticket) != tickets.end();
+}
 
 }  // namespace
 
@@ -61,57 +81,72 @@ CountWorkers::~CountWorkers() {
 bool CountWorkers::StartWorker(Slot& slot) {
     if (slot.process.Running()) return true;
     std::string folder = platform::ProgramFolder();
-    if (m_cannotRun || folder.empty()) return false;
+    if (m_noWorkers || folder.empty()) {
+        m_noWorkers = true;
+        return false;
+    }
     slot.heard = false;
     const std::string program = folder + "/" + kWorkerProgram;
     if (slot.process.Start({program, std::to_string(::getpid())})) return true;
     // There but not a program that starts (damaged, not executable).
     if (::access(program.c_str(), F_OK) == 0) TellCannotRun();
+    m_noWorkers = true;
     return false;
 }
 
 void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
-    if (first)
-        m_queue.push_front({ticket, job});
-    else
-        m_queue.push_back({ticket, job});
-    StartQueued();
+    Queued queued {ticket, job, first ? 0 : FileSize(job.path), first};
+    if (first) {
+        m_queue.push_front(std::move(queued));
+    } else {
+        // Behind the jobs put first and the larger files; among files of one
+        // size, in the order of submission.
+        auto at = std::find_if(m_queue.begin(), m_queue.end(),
+                               [&](const Queued& q) { return !q.first && q.size < queued.size; });
+        m_queue.insert(at, std::move(queued));
+    }
+    // Answers that came meanwhile free their workers for the queue.
+    Service(0);
+}
+
+bool CountWorkers::Launch(Slot& slot, const Queued& next) {
+    const std::string request = EncodeCountJob(next.job);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!StartWorker(slot)) return false;
+        if (slot.process.Send(request)) {
+            slot.ticket = next.ticket;
+            slot.job = next.job;
+            slot.silence.Heard(std::chrono::steady_clock::now());
+            return true;
+        }
+        // The worker ended, while idle or at once: once more with a new one.
+        const bool heard = slot.heard;
+        slot.process.Kill();
+        if (!heard && ++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun();
+    }
+    return false;
 }
 
 void CountWorkers::StartQueued() {
     for (auto& s : m_slots) {
-        if (m_queue.empty()) return;
+        if (m_queue.empty() || m_noWorkers) return;
         Slot& slot = *s;
         if (slot.ticket != 0) continue;
-        Queued next = std::move(m_queue.front());
+        if (!Launch(slot, m_queue.front())) continue;  // it stays queued
         m_queue.pop_front();
-        slot.ticket = next.ticket;
-        slot.job = std::move(next.job);
-        slot.lastSign = std::chrono::steady_clock::now();
-        const std::string request = EncodeCountJob(slot.job);
-        bool sent = StartWorker(slot) && slot.process.Send(request);
-        if (!sent) {
-            // The worker may have ended while idle: once more with a new one.
-            slot.process.Kill();
-            sent = StartWorker(slot) && slot.process.Send(request);
-        }
-        if (!sent) {
-            // No worker program, or one that ended at once: count here, with
-            // Poppler's own checks only.
-            if (slot.process.Running()) TellCannotRun();
-            slot.process.Kill();
-            Finish(slot, RunCountJobHere(slot.job));
-        }
     }
-    // Each busy worker gets its next jobs now, so that it goes on without
-    // sleeping until the program has taken its answers: waking a worker
-    // costs the program more than counting a small file costs the worker.
+    // A busy worker counting pages alone gets its next such jobs now, so
+    // that it goes on without sleeping until the program has taken its
+    // answers: waking a worker costs the program more than counting a small
+    // file costs the worker.
     if (m_slots.size() < 2) return;
     for (auto& s : m_slots) {
         if (m_queue.empty()) return;
         Slot& slot = *s;
-        if (slot.ticket == 0 || !slot.process.Running()) continue;
-        const size_t count = std::min(kJobsSentAhead - std::min(slot.next.size(), kJobsSentAhead), m_queue.size());
+        if (slot.ticket == 0 || !slot.process.Running() || !Quick(slot.job)) continue;
+        size_t count = 0;
+        const size_t room = kJobsSentAhead - std::min(slot.next.size(), kJobsSentAhead);
+        while (count < room && count < m_queue.size() && Quick(m_queue[count].job)) ++count;
         if (count == 0) continue;
         std::vector<std::string> requests;
         for (size_t i = 0; i < count; ++i) requests.push_back(EncodeCountJob(m_queue[i].job));
@@ -131,16 +166,8 @@ void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
     slot.ticket = slot.next.front().ticket;
     slot.job = std::move(slot.next.front().job);
     slot.next.pop_front();
-    slot.lastSign = std::chrono::steady_clock::now();
+    slot.silence.Heard(std::chrono::steady_clock::now());
 }
-
-namespace {
-
-bool Among(long ticket, const std::vector<long>& tickets) {
-    return std::find(tickets.begin(), tickets.end(), ticket) != tickets.end();
-}
-
-}  // namespace
 
 void CountWorkers::Requeue(Slot& slot, const std::vector<long>& except) {
     slot.process.Kill();
@@ -148,7 +175,10 @@ void CountWorkers::Requeue(Slot& slot, const std::vector<long>& except) {
     if (slot.ticket != 0 && !Among(slot.ticket, except)) held.push_back({slot.ticket, std::move(slot.job)});
     for (Queued& q : slot.next)
         if (!Among(q.ticket, except)) held.push_back(std::move(q));
-    for (auto q = held.rbegin(); q != held.rend(); ++q) m_queue.push_front(std::move(*q));
+    for (auto q = held.rbegin(); q != held.rend(); ++q) {
+        q->first = true;  // they had started
+        m_queue.push_front(std::move(*q));
+    }
     slot.ticket = 0;
     slot.next.clear();
 }
@@ -164,12 +194,13 @@ void CountWorkers::RanOut(Slot& slot) {
     m_done[ticket] = RanOutResult();
 }
 
-void CountWorkers::CannotRun(Slot& slot) {
+void CountWorkers::EndedUnheard(Slot& slot) {
     Requeue(slot, {});
-    TellCannotRun();
+    if (++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun();
 }
 
 void CountWorkers::TellCannotRun() {
+    m_noWorkers = true;
     if (m_cannotRun) return;
     m_cannotRun = true;
     if (m_tell)
@@ -177,7 +208,7 @@ void CountWorkers::TellCannotRun() {
                " cannot run; files are counted without its time and memory limits.");
 }
 
-void CountWorkers::Service() {
+void CountWorkers::Service(int milliseconds) {
     std::vector<pollfd> fds;
     std::vector<Slot*> polled;
     for (auto& slot : m_slots)
@@ -185,8 +216,7 @@ void CountWorkers::Service() {
             fds.push_back({slot->process.Descriptor(), POLLIN, 0});
             polled.push_back(slot.get());
         }
-    if (fds.empty()) return;
-    ::poll(fds.data(), fds.size(), kServiceMilliseconds);
+    if (!fds.empty()) ::poll(fds.data(), fds.size(), milliseconds);
 
     // Memory and silence are looked at about as often as the caller's
     // checks run, not for every answer that comes in.
@@ -198,9 +228,15 @@ void CountWorkers::Service() {
         if (fds[i].revents != 0) {
             bool open = slot.process.ReadAvailable();
             std::string message;
+            bool garbled = false;
             while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
-                slot.lastSign = now;
+                if (!slot.heard && message != "h") {
+                    garbled = true;  // not a worker of ours
+                    break;
+                }
+                if (!slot.heard) m_unheardEnds = 0;  // the program runs
                 slot.heard = true;
+                slot.silence.Heard(now);
                 if (message.empty() || message[0] != 'r') continue;  // a sign of life
                 CountJobResult result;
                 if (DecodeCountJobResult(message.substr(1), result))
@@ -209,8 +245,11 @@ void CountWorkers::Service() {
                     RanOut(slot);
             }
             if (slot.ticket == 0) continue;
-            if (!open && !slot.heard) {
-                CannotRun(slot);
+            // Its first word is a message of five bytes: more that make no
+            // message are something else.
+            if (!slot.heard && slot.process.Pending() >= 5) garbled = true;
+            if (garbled || (!open && !slot.heard)) {
+                EndedUnheard(slot);
                 continue;
             }
             if (!open) {
@@ -220,9 +259,19 @@ void CountWorkers::Service() {
                 continue;
             }
         }
-        if (watch && (slot.process.ResidentBytes() > slot.job.bounds.memoryBytes ||
-                      now - slot.lastSign > SilenceLimit(slot.job.bounds)))
+        if (!watch) continue;
+        if (slot.process.ResidentBytes() > slot.job.bounds.memoryBytes) {
             RanOut(slot);
+            continue;
+        }
+        if (!slot.silence.QuietSince(now, kQuiet)) continue;
+        platform::WorkerProcess::Usage usage;
+        if (slot.process.ReadUsage(usage)) slot.silence.Look(now, usage.state, usage.cpuSeconds);
+        if (!slot.silence.Past(SilenceLimit(slot.job.bounds))) continue;
+        if (slot.heard)
+            RanOut(slot);
+        else
+            EndedUnheard(slot);  // stuck before it said that it runs
     }
     StartQueued();
 }
@@ -235,11 +284,20 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             m_done.erase(done);
             return true;
         }
-        bool running = std::any_of(m_slots.begin(), m_slots.end(),
-                                   [&](const auto& s) { return Holds(*s, {ticket}); });
-        bool queued = std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
-        if (!running && !queued) return false;
-        Service();
+        auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
+        if (queued != m_queue.end() && m_noWorkers) {
+            // No worker will take it: counted here, with Poppler's own checks
+            // only.
+            CountJob job = std::move(queued->job);
+            m_queue.erase(queued);
+            m_done[ticket] = RunCountJobHere(job);
+            continue;
+        }
+        const bool running = std::any_of(m_slots.begin(), m_slots.end(),
+                                         [&](const auto& s) { return Holds(*s, {ticket}); });
+        if (!running && queued == m_queue.end()) return false;
+        StartQueued();
+        Service(kServiceMilliseconds);
         if (m_done.count(ticket) == 0 && !whileWaiting()) {
             Cancel(ticket);
             return false;

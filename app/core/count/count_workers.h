@@ -3,9 +3,9 @@
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
 // takes their results in the order it wants. A worker program that does
-// not start, or ends before it says anything, cannot run at all: that is
-// told once and the files are counted in this process, as when the
-// program is missing.
+// not start, or whose workers end again and again before they say that
+// they run, cannot run at all: that is told once and the files are counted
+// in this process, as when the program is missing.
 #pragma once
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/core/count/count_job.h"
+#include "app/core/count/worker_silence.h"
 #include "platform/worker_process.h"
 
 class CountWorkers {
@@ -29,7 +30,9 @@ public:
 
     int Size() const { return static_cast<int>(m_slots.size()); }
     // Queues the job under the ticket; it starts as soon as a worker is
-    // free, in the order of submission (`first`: ahead of the queue).
+    // free (`first`: ahead of the queue). Queued jobs start largest file
+    // first, so that a long file does not start last; results are waited
+    // for by ticket, in whatever order the caller wants.
     void Submit(long ticket, const CountJob& job, bool first = false);
     // Waits for the ticket's result. `whileWaiting` runs between checks
     // (about every 20 ms); when it returns false the job is abandoned and
@@ -43,29 +46,35 @@ private:
     struct Queued {
         long ticket;
         CountJob job;
+        unsigned long long size = 0;  // of the file, for the order of the queue
+        bool first = false;           // stays ahead of the files ordered by size
     };
     struct Slot {
         platform::WorkerProcess process;
         long ticket = 0;  // 0: free
         CountJob job;
-        std::chrono::steady_clock::time_point lastSign;
-        bool heard = false;  // its process has sent something
-        // Sent behind the running job, so that the worker goes on without
-        // waiting for the program (several workers only).
+        WorkerSilence silence;
+        bool heard = false;  // its process said that it runs
+        // Small page-only jobs sent behind the running one, so that the
+        // worker goes on without waiting for the program (several workers
+        // only). A longer job never waits behind another.
         std::deque<Queued> next;
     };
     // Gives queued jobs to free workers.
     void StartQueued();
-    // Reads what the busy workers sent and applies the bound.
-    void Service();
+    bool Launch(Slot& slot, const Queued& job);
+    // Reads what the busy workers sent and applies the bounds, waiting up
+    // to `milliseconds` for something to arrive.
+    void Service(int milliseconds);
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
-    // The slot's worker ended before it said anything: its job goes back to
-    // the queue, and jobs are counted here from now on.
-    void CannotRun(Slot& slot);
+    // The slot's worker ended (or was ended) before it said that it runs:
+    // its jobs go back to the queue. Several such ends in a row, with no
+    // worker heard in between, mean that the program cannot run.
+    void EndedUnheard(Slot& slot);
     void TellCannotRun();
     // Ends the slot's worker; what it held, but for the tickets given, is
-    // queued again.
+    // queued again, ahead of the rest.
     void Requeue(Slot& slot, const std::vector<long>& except);
     static bool Holds(const Slot& slot, const std::vector<long>& tickets);
     bool StartWorker(Slot& slot);
@@ -74,7 +83,11 @@ private:
     std::deque<Queued> m_queue;
     std::map<long, CountJobResult> m_done;
     std::function<void(const std::string&)> m_tell;
-    bool m_cannotRun = false;
+    // No worker can be started (no program, or one that cannot run): jobs
+    // are counted here when they are waited for.
+    bool m_noWorkers = false;
+    bool m_cannotRun = false;  // told
+    int m_unheardEnds = 0;     // in a row
     std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
 };
 

@@ -29,25 +29,6 @@ namespace {
 
 constexpr char kCannotRun[] = "tallyleaf-counter cannot run;";
 
-// Pages that each take Poppler a while to draw: many lines of text, one
-// content stream shared by every page.
-std::string SlowPdf(int pages) {
-    std::string content;
-    for (int line = 0; line < 3000; ++line)
-        content += "BT /F1 6 Tf 10 " + std::to_string(20 + line % 700) + " Td (lorem ipsum dolor sit amet) Tj ET\n";
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                                        pdf_fixtures::Stream(content)};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
-                          ">> /Contents 4 0 R >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
-    }
-    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
-    return ClassicPdf(objects);
-}
-
 // The program started as `program ... 2>&1 | cat` starts it, without a
 // display, in a process group of its own (so that the test can find every
 // process it left behind), its registry in the folder. `ignored` are
@@ -140,20 +121,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The program's live children (its count workers during a count).
-// The program's live workers. A child counts once it runs the worker
-// program: between its start and its exec it still holds the program's
-// descriptors, which the worker then gives up.
-std::vector<pid_t> LiveWorkers(pid_t parent) {
-    std::vector<pid_t> workers;
-    for (const ProcessEntry& process : Processes()) {
-        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
-        std::error_code ec;
-        const fs::path program = fs::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec);
-        if (program.filename() == "tallyleaf-counter") workers.push_back(process.pid);
-    }
-    return workers;
-}
+// The program's live workers.
+std::vector<pid_t> LiveWorkers(pid_t parent) { return ChildrenRunning(parent, "tallyleaf-counter"); }
 
 // What a descriptor of a process is open on ("pipe:[1234]", a path).
 std::string OpenOn(pid_t pid, int fd) {
@@ -163,11 +132,25 @@ std::string OpenOn(pid_t pid, int fd) {
 
 const std::string kCountEverything = "COUNTWORDS\r\nCOUNTCOLORPAGES\r\n";
 
+// A copy of the program in the folder's "bin", beside a worker program of
+// the given text.
+fs::path FolderWithCounter(const TempDir& dir, const std::string& counter) {
+    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
+    const fs::path bin = dir / "bin";
+    fs::remove_all(bin);
+    fs::create_directory(bin);
+    fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
+    for (const char* library : {"libmetadex.so", "libhuewell.so"}) fs::create_symlink(built / library, bin / library);
+    TempDir::WriteFile(bin / "tallyleaf-counter", counter);
+    fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
+    return bin;
+}
+
 TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
     // Each file keeps a worker busy for many seconds.
-    const std::string slow = SlowPdf(400);
+    const std::string slow = pdf_fixtures::SlowPdf(400);
     std::vector<std::string> args = {TALLYLEAF_BINARY};
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) args.push_back(dir.Write(name, slow));
     for (const char* word : {"-h", "-P", "-p", "-q"}) args.push_back(word);
@@ -213,10 +196,13 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
 TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedAllTheSame) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
+    // More files than workers, so that jobs wait in the queue when the
+    // workers turn out not to run; the last one has 5 pages.
     std::vector<std::string> files;
-    for (int pages : {2, 3, 5}) {
+    for (int i = 0; i < 20; ++i) {
+        const int pages = i == 19 ? 5 : 2 + i % 4;
         std::vector<std::vector<std::string>> text(static_cast<size_t>(pages), {"three words here", "and two"});
-        files.push_back(dir.Write(std::to_string(pages) + ".pdf", pdf_fixtures::TextPdf(text)));
+        files.push_back(dir.Write(std::to_string(i) + ".pdf", pdf_fixtures::TextPdf(text)));
     }
     auto countWith = [&](const std::string& program, const std::string& report) {
         std::vector<std::string> args = {program};
@@ -231,26 +217,23 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
     ASSERT_EQ(Occurrences(sound.output, kCannotRun), 0u) << sound.output;
 
     // The program's folder once more, with a worker program that cannot run.
-    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
-    const std::string counter = TempDir::ReadFile(built / "tallyleaf-counter");
+    const std::string counter =
+        TempDir::ReadFile(fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-counter");
     const struct {
         const char* what;
         std::string program;
     } cases[] = {
         {"ends at once", "#!/bin/sh\nexit 0\n"},
+        {"fails at once", "#!/bin/sh\nexit 1\n"},
+        {"prints garbage and ends", "#!/bin/sh\necho garbage\n"},
+        {"prints without end", "#!/bin/sh\nexec yes\n"},
+        {"answers what no worker says", "#!/bin/sh\nprintf '\\001\\000\\000\\000x'\nexec cat >/dev/null\n"},
         {"cut inside its code", counter.substr(0, 4096)},
         {"cut inside its header", counter.substr(0, 32)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path bin = dir / "bin";
-        fs::remove_all(bin);
-        fs::create_directory(bin);
-        fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
-        for (const char* library : {"libmetadex.so", "libhuewell.so"})
-            fs::create_symlink(built / library, bin / library);
-        TempDir::WriteFile(bin / "tallyleaf-counter", c.program);
-        fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
+        const fs::path bin = FolderWithCounter(dir, c.program);
 
         Finished run = countWith(bin / "tallyleaf", dir / "report.csv");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 5) << run.status << run.output;
@@ -258,6 +241,50 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
         EXPECT_NE(run.output.find((bin / "tallyleaf-counter").string()), std::string::npos) << run.output;
         EXPECT_EQ(TempDir::ReadFile(dir / "report.csv"), TempDir::ReadFile(dir / "sound.csv"));
     }
+}
+
+// Ctrl+Z on a count and `fg` a while later: the time the count was stopped
+// is not time its workers kept silent, however long it was.
+TEST(WorkerLifetime, ACountStoppedAndContinuedCountsEveryFile) {
+    TempDir dir;
+    dir.Write("setup.ini", "COUNTWORDS\r\n");
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    // Seconds of work each, pages of some tenths of a second.
+    const std::string slow = pdf_fixtures::SlowPdf(30, 6000);
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) args.push_back(dir.Write(name, slow));
+    args.insert(args.end(), {"-h", "-P", "-p", "-C" + dir / "report.csv", "-q"});
+    ::setenv("TALLYLEAF_COUNT_PAGE_SECONDS", "1", 1);  // silence bound of the old kind: 13 s
+    Started run = Start(args, dir.Path());
+    ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
+    ASSERT_GT(run.pid, 0);
+    const auto started = Clock::now() + std::chrono::seconds(30);
+    while (LiveWorkers(run.pid).empty() && Clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(-run.pid, SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::seconds(16));
+    ::kill(-run.pid, SIGCONT);
+    Finished done = Finish(run, std::chrono::seconds(300));
+    ASSERT_TRUE(WIFEXITED(done.status) && WEXITSTATUS(done.status) == 30) << done.status << done.output;
+    const std::string report = TempDir::ReadFile(dir / "report.csv");
+    EXPECT_EQ(report.find("Corrupt"), std::string::npos) << report;
+}
+
+// A worker that says that it runs and then sleeps for good on a file uses
+// no CPU time, yet it is caught: its file is one that could not be counted.
+TEST(WorkerLifetime, AWorkerAsleepForGoodIsEndedAndItsFileReported) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string file = dir.Write("one.pdf", pdf_fixtures::TextPdf({{"a page"}}));
+    const fs::path bin = FolderWithCounter(dir, "#!/bin/sh\nprintf '\\001\\000\\000\\000h'\nexec sleep 1000\n");
+    ::setenv("TALLYLEAF_COUNT_PAGE_SECONDS", "1", 1);
+    Started started = Start({bin / "tallyleaf", file, "-h", "-P", "-p", "-C" + dir / "report.csv", "-q"}, dir.Path());
+    ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
+    Finished run = Finish(started, std::chrono::seconds(120));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_EQ(Occurrences(run.output, kCannotRun), 0u) << run.output;
+    EXPECT_NE(TempDir::ReadFile(dir / "report.csv").find("Corrupt"), std::string::npos)
+        << TempDir::ReadFile(dir / "report.csv");
 }
 
 TEST(WorkerLifetime, AReportPastTheFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
