@@ -116,6 +116,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     Bind(wxEVT_UPDATE_UI, &CTallyleafDlg::OnUpdateCommand, this);
     Bind(wxEVT_MENU_OPEN, &CTallyleafDlg::OnMenuOpen, this);
     Bind(wxEVT_MENU_CLOSE, &CTallyleafDlg::OnMenuClose, this);
+    Bind(wxEVT_IDLE, &CTallyleafDlg::OnIdle, this);
     UpdateData();
 }
 
@@ -246,17 +247,36 @@ void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
 void CTallyleafDlg::OnHelpKey(wxHelpEvent&) { m_core.OnHelpInfo(); }
 
 void CTallyleafDlg::UpdateData() {
+    m_bDataBehind = false;
     if (m_itemsEdit) m_itemsEdit->ChangeValue(wxString::Format("%d", m_core.m_nItemCount));
     if (m_pagesEdit) m_pagesEdit->ChangeValue(wxString::Format("%ld", m_core.m_lTotalPages));
     if (auto* box = dynamic_cast<wxCheckBox*>(Control(ids::IDC_SUBFOLDERS))) box->SetValue(m_core.m_bScanSubFolders != 0);
+    ShowTotalsTip();
+    if (m_fileList) m_fileList->ShowRows();
     Update();
 }
 
+bool CTallyleafDlg::IsBehind() const {
+    return m_bDataBehind || m_bTipBehind || (m_fileList && m_fileList->RowsBehind());
+}
+
+void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    // What a long operation left unshown shows once it has ended.
+    if (!m_core.IsBusy() && IsBehind()) UpdateData();
+}
+
 void CTallyleafDlg::SetTotalsTip(const std::string& text) {
-    if (!m_pagesEdit) return;
-    wxString tip = ToWx(text);
-    tip.Replace("\r\n", "\n");
-    m_pagesEdit->SetToolTip(tip);
+    m_totalsTip = ToWx(text);
+    m_totalsTip.Replace("\r\n", "\n");
+    m_bTipBehind = true;
+    if (!m_core.IsBusy()) ShowTotalsTip();
+}
+
+void CTallyleafDlg::ShowTotalsTip() {
+    if (!m_bTipBehind) return;
+    m_bTipBehind = false;
+    if (m_pagesEdit) m_pagesEdit->SetToolTip(m_totalsTip);
 }
 
 void CTallyleafDlg::OnSize(wxSizeEvent& event) {
