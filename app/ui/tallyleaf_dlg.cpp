@@ -262,6 +262,7 @@ bool CTallyleafDlg::IsBehind() const {
 
 void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    KeepLeastSize();
     // What a long operation left unshown shows once it has ended.
     if (!m_core.IsBusy() && IsBehind()) UpdateData();
 }
@@ -281,7 +282,16 @@ void CTallyleafDlg::ShowTotalsTip() {
 
 void CTallyleafDlg::OnSize(wxSizeEvent& event) {
     event.Skip();
+    KeepLeastSize();
     LayoutControls();
+}
+
+void CTallyleafDlg::KeepLeastSize() {
+    // The toolkit keeps the least size for the whole window, frame included,
+    // and guesses the frame until the window manager tells it; once it does,
+    // the least client size would shrink or grow by the difference, with no
+    // size event. It is put back.
+    if (m_leastClient.IsFullySpecified() && GetMinClientSize() != m_leastClient) SetMinClientSize(m_leastClient);
 }
 
 void CTallyleafDlg::FitToDesktop() {
@@ -317,7 +327,8 @@ void CTallyleafDlg::FitToDesktop() {
     int shrinkY = m_fileList ? std::max(0, m_fileList->GetSize().y - listRows) : 0;
     int shrinkX = 0;
     while (shrinkX < m_baseClient.x && PlacesFit(-(shrinkX + 1), 0)) ++shrinkX;
-    SetMinClientSize(wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY));
+    m_leastClient = wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY);
+    SetMinClientSize(m_leastClient);
     SetClientSize(m_baseClient);
 }
 
@@ -349,7 +360,7 @@ void CTallyleafDlg::LayoutControls() {
     // The panel follows the client area after this handler; the window
     // manager may pass through sizes below the least one on the way.
     wxSize client = GetClientSize();
-    client.IncTo(GetMinClientSize());
+    client.IncTo(m_leastClient);
     int dx = client.x - m_baseClient.x, dy = client.y - m_baseClient.y;
     for (const Fitted& f : m_fitted) f.window->SetSize(PlaceFor(f, dx, dy));
     Refresh();

@@ -77,6 +77,7 @@ private:
     void OnMenuClose(wxMenuEvent& event);
     void OnHelpKey(wxHelpEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void KeepLeastSize();
     void ShowTotalsTip();
 
     CTallyleafCore& m_core;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<DialogBuilder> m_builder;
     std::vector<Fitted> m_fitted;
     wxSize m_baseClient;
+    wxSize m_leastClient;  // the least size, set when the controls are fitted
     std::map<int, wxWindow*> m_controls;
     CFileListView* m_fileList = nullptr;
     wxTextCtrl* m_itemsEdit = nullptr;
