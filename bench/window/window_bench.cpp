@@ -5,7 +5,10 @@
 // count without a display. Prints the program's own CPU time of each and
 // whether its target is met.
 //
-//   window_bench [--rows 1000,10000] [--count 10000] [--repeat n]
+//   window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]
+//
+// --picture saves a picture of the screen with the window holding the
+// largest number of rows (ImageMagick's import takes it).
 //
 // Needs a display with a window manager (Xvfb and openbox will do). It
 // works in a scratch folder of its own, where setup.ini and the registry
@@ -19,6 +22,7 @@
 #include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
+#include "app/ui/file_list_view.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "platform/console_user_interface.h"
@@ -282,6 +287,21 @@ void Counting(Bench& bench, const LinkFolder& links, int repeat) {
          Format("%.2fx (%.2f s / %.2f s)", wallRatio, best[1].wall, best[0].wall), "<= 1.5x", wallRatio <= 1.5, ok);
 }
 
+void TakePicture(Bench& bench, const LinkFolder& links, const std::string& file) {
+    bench.Clear();
+    bench.core.ReadListFile(links.listFile);
+    bench.window->Raise();
+    // The pointer over the rows brings out the scroll bar they have.
+    const wxRect rows = bench.window->ListView()->GetScreenRect();
+    wxUIActionSimulator().MouseMove(rows.GetRight() - 4, rows.GetTop() + rows.height / 2);
+    for (int i = 0; i < 50; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    const std::string command = "import -window root '" + file + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "window_bench: %s failed\n", command.c_str());
+}
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
@@ -289,6 +309,7 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 int main(int argc, char** argv) {
     std::vector<int> rows{1000, 10000};
     int countSize = 10000, repeat = 1;
+    std::string picture;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rows" && i + 1 < argc)
@@ -297,8 +318,10 @@ int main(int argc, char** argv) {
             countSize = std::atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--picture" && i + 1 < argc)
+            picture = fs::absolute(argv[++i]).string();
         else {
-            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n]\n");
+            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]\n");
             return 2;
         }
     }
@@ -334,6 +357,7 @@ int main(int argc, char** argv) {
     {
         Bench bench;
         if (!folders.empty()) AddingRows(bench, folders, repeat);
+        if (!picture.empty() && !folders.empty()) TakePicture(bench, folders.back(), picture);
         if (countSize > 0) Counting(bench, MakeLinks(scratch, "count", small, countSize), repeat);
     }
     wxEntryCleanup();
