@@ -6,6 +6,7 @@
 // whether its target is met.
 //
 //   window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]
+//                [--corpus folder]
 //
 // --picture saves a picture of the screen with the window holding the
 // largest number of rows (ImageMagick's import takes it).
@@ -13,7 +14,8 @@
 // Needs a display with a window manager (Xvfb and openbox will do). It
 // works in a scratch folder of its own, where setup.ini and the registry
 // stay. The small files are links to the files of one to four pages of the
-// shared corpus (or to generated ones when it is missing).
+// shared corpus or of the folder given, with its manifest.tsv (or to
+// generated ones when there is none).
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -41,6 +43,7 @@
 #include "app/ui/wx_user_interface.h"
 #include "platform/console_user_interface.h"
 #include "resources/tallyleaf_resources.h"
+#include "tests/support/classic_pdf.h"
 
 namespace fs = std::filesystem;
 
@@ -97,9 +100,9 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 
 // The corpus files of one to four pages on which every tool of the
 // manifest agrees, not encrypted and small.
-std::vector<std::string> SmallCorpusFiles() {
+std::vector<std::string> SmallCorpusFiles(const std::string& corpus) {
     std::vector<std::string> files;
-    std::ifstream manifest(std::string(TL_CORPUS) + "/manifest.tsv");
+    std::ifstream manifest(corpus + "/manifest.tsv");
     std::string line;
     std::getline(manifest, line);  // header
     while (std::getline(manifest, line)) {
@@ -115,7 +118,7 @@ std::vector<std::string> SmallCorpusFiles() {
         if (qpdf != pdfinfo || qpdf != mutool || encrypted != "no") continue;
         const int pages = std::atoi(qpdf.c_str());
         if (pages >= 1 && pages <= 4 && std::atol(bytes.c_str()) <= 64 * 1024)
-            files.push_back(std::string(TL_CORPUS) + "/" + path);
+            files.push_back(corpus + "/" + path);
     }
     return files;
 }
@@ -123,28 +126,13 @@ std::vector<std::string> SmallCorpusFiles() {
 // A one-page PDF with a line of text, for a machine without the corpus.
 void WriteSmallPdf(const std::string& path, int n) {
     const std::string text = "BT /F1 12 Tf 72 720 Td (small file " + std::to_string(n) + ") Tj ET";
-    std::vector<std::string> objects = {
+    std::ofstream(path, std::ios::binary) << ClassicPdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
         "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
 }
 
 // A folder of n links to the small files, taken in turn, and a list file
@@ -309,7 +297,7 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 int main(int argc, char** argv) {
     std::vector<int> rows{1000, 10000};
     int countSize = 10000, repeat = 1;
-    std::string picture;
+    std::string picture, corpus = TL_CORPUS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rows" && i + 1 < argc)
@@ -318,10 +306,13 @@ int main(int argc, char** argv) {
             countSize = std::atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--corpus" && i + 1 < argc)
+            corpus = fs::absolute(argv[++i]).string();
         else if (arg == "--picture" && i + 1 < argc)
             picture = fs::absolute(argv[++i]).string();
         else {
-            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]\n");
+            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]\n"
+                         "                    [--corpus folder]\n");
             return 2;
         }
     }
@@ -341,7 +332,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
 
-    std::vector<std::string> small = SmallCorpusFiles();
+    std::vector<std::string> small = SmallCorpusFiles(corpus);
     if (small.empty()) {
         for (int i = 0; i < 8; ++i) {
             small.push_back(scratch + "/small" + std::to_string(i) + ".pdf");
