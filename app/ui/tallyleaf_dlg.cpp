@@ -268,8 +268,7 @@ void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
 }
 
 void CTallyleafDlg::SetTotalsTip(const std::string& text) {
-    m_totalsTip = ToWx(text);
-    m_totalsTip.Replace("\r\n", "\n");
+    m_totalsTip = text;
     m_bTipBehind = true;
     if (!m_core.IsBusy()) ShowTotalsTip();
 }
@@ -277,7 +276,10 @@ void CTallyleafDlg::SetTotalsTip(const std::string& text) {
 void CTallyleafDlg::ShowTotalsTip() {
     if (!m_bTipBehind) return;
     m_bTipBehind = false;
-    if (m_pagesEdit) m_pagesEdit->SetToolTip(m_totalsTip);
+    if (!m_pagesEdit) return;
+    wxString tip = ToWx(m_totalsTip);
+    tip.Replace("\r\n", "\n");
+    m_pagesEdit->SetToolTip(tip);
 }
 
 void CTallyleafDlg::OnSize(wxSizeEvent& event) {

@@ -94,5 +94,5 @@ private:
     int m_nMenusShowing = 0;  // menus of the bar or pop-ups open or closing
     bool m_bDataBehind = false;
     bool m_bTipBehind = false;
-    wxString m_totalsTip;
+    std::string m_totalsTip;
 };

@@ -65,6 +65,6 @@ private:
     std::vector<ModelessTexts*> m_modeless;
     // Events are taken often enough for Stop to answer at once; the
     // windows repaint a few times a second.
-    Pace m_pumpPace{std::chrono::milliseconds(40)};
-    Pace m_showPace{std::chrono::milliseconds(200)};
+    Pace m_pumpPace{std::chrono::milliseconds(50)};
+    Pace m_showPace{std::chrono::milliseconds(250)};
 };

@@ -255,7 +255,9 @@ void Counting(Bench& bench, const LinkFolder& links, int repeat) {
     Usage best[2] = {{1e9, 1e9}, {1e9, 1e9}};
     bool ok = true;
     const long n = static_cast<long>(links.paths.size());
-    for (int r = 0; r < repeat; ++r) {
+    // The count without a display takes about a second and its time varies
+    // much from run to run: the least of three at least is compared.
+    for (int r = 0; r < std::max(repeat, 3); ++r) {
         for (int shown = 0; shown < 2; ++shown) {
             CTallyleafCore& core = shown ? bench.core : plain;
             core.m_lTotalPages = 0;
