@@ -53,9 +53,9 @@ void WxUserInterface::ModelessTexts::Show() {
 
 bool WxUserInterface::Paced() const { return m_mainWindow && m_mainWindow->OperationRunning(); }
 
-void WxUserInterface::ShowWhatIsBehind() {
+void WxUserInterface::ShowWhatIsBehind(bool now) {
     const bool mainBehind = m_mainWindow && m_mainWindow->IsBehind();
-    if ((!mainBehind && m_modeless.empty()) || !m_showPace.Due()) return;
+    if ((!mainBehind && m_modeless.empty()) || !(now || m_showPace.Due())) return;
     if (mainBehind) m_mainWindow->UpdateData();
     for (ModelessTexts* texts : m_modeless) texts->Show();
 }
@@ -65,6 +65,7 @@ wxWindow* WxUserInterface::Parent() const {
 }
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    ShowWhatIsBehind(true);  // the windows behind the box show where things stand
     long wxStyle = 0;
     switch (style & 0xF) {
     case MB_YESNO: wxStyle = wxYES_NO; break;
@@ -111,6 +112,7 @@ bool WxUserInterface::ChooseSaveFile(const std::string& title, const std::string
 }
 
 int WxUserInterface::RunModal(DialogLogic& logic) {
+    ShowWhatIsBehind(true);
     const res::DialogTemplate* tpl = m_resources.FindDialog(logic.TemplateId());
     if (!tpl) return -1;
     CTemplateDialog dialog(Parent(), m_resources, *tpl, &logic);
@@ -131,7 +133,7 @@ void WxUserInterface::PumpMessages() {
     // Taking events dozens of times a second is enough for Stop to answer;
     // doing it for every row and page step was most of a long load's work.
     if (Paced() && !m_pumpPace.Due()) return;
-    ShowWhatIsBehind();
+    ShowWhatIsBehind(false);
     wxTheApp->Yield(true);
 }
 

@@ -54,8 +54,9 @@ private:
     // True while a long operation runs: the windows then show where they
     // stand at the pace below, not at every step.
     bool Paced() const;
-    // Shows what the windows have not shown yet, when its time has come.
-    void ShowWhatIsBehind();
+    // Shows what the windows have not shown yet, now or when its time has
+    // come.
+    void ShowWhatIsBehind(bool now);
 
     bool ChooseFile(bool save, const std::string& title, const std::string& filter, const std::string& defaultExt,
                     std::string& path);

@@ -2,7 +2,9 @@
 // few times a second; once it has ended, the window shows them all.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
 
 #include <fstream>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/core/command_words.h"
 #include "app/ui/file_list_view.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/temp_work_folder.h"
@@ -63,15 +64,28 @@ TEST_F(LongOperationDisplay, RowsAddedEveryWayAllShowOnceTheOperationEnds) {
     }
 }
 
-TEST_F(LongOperationDisplay, CountedRowsAndTotalsShowOnceTheCountEnds) {
-    // Started with arguments: no "Done." box waits at the end of the count.
-    const char* words[] = {"/usr/bin/tallyleaf", "-p"};
-    InitCommandWords(2, words);
+TEST_F(LongOperationDisplay, CountedRowsAndTotalsShowBehindTheDoneBoxAndAfterIt) {
     for (int i = 0; i < 30; ++i)
         core.AddFileRow(folder.Write("c" + std::to_string(i) + ".pdf", pdf_fixtures::TextPdf({{"one"}, {"two"}})), 1);
+
+    // What the window shows while "Done." waits for its OK.
+    std::string pagesBehindTheBox;
+    bool windowBehind = true;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(w);
+            if (!box || !box->IsModal()) continue;
+            pagesBehindTheBox = Box(ids::IDC_PAGES_EDIT);
+            windowBehind = window->IsBehind();
+            box->EndModal(wxID_OK);
+        }
+    });
+    closer.Start(20);
     core.OnCountFilesInList();
-    const char* plain[] = {"/usr/bin/tallyleaf"};
-    InitCommandWords(1, plain);
+    closer.Stop();
+    EXPECT_EQ(pagesBehindTheBox, "60");
+    EXPECT_FALSE(windowBehind);
 
     wxTheApp->Yield(true);
     EXPECT_FALSE(window->IsBehind());
