@@ -70,6 +70,7 @@ void CFileListView::OnSelectionEvent(wxListEvent& event) {
 
 void CFileListView::SyncSelectionToModel() {
     if (m_bSyncing) return;
+    ShowRows();  // a row the control does not count yet would lose its highlight
     m_bSyncing = true;
     std::vector<char> selected(static_cast<size_t>(m_model.GetItemCount()), 0);
     for (long i = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0 && i < m_model.GetItemCount();
@@ -79,9 +80,19 @@ void CFileListView::SyncSelectionToModel() {
     m_bSyncing = false;
 }
 
-void CFileListView::OnRowInserted(int) {
-    SetItemCount(m_model.GetItemCount());
+void CFileListView::ShowRows() {
+    if (m_bCountBehind) {
+        SetItemCount(m_model.GetItemCount());
+        Refresh();  // a row may have come in above others
+    } else if (m_changedFirst <= m_changedLast && m_changedFirst < GetItemCount()) {
+        RefreshItems(m_changedFirst, std::min(m_changedLast, static_cast<int>(GetItemCount()) - 1));
+    }
+    m_bCountBehind = false;
+    m_changedFirst = 0;
+    m_changedLast = -1;
 }
+
+void CFileListView::OnRowInserted(int) { m_bCountBehind = true; }
 
 void CFileListView::OnRowDeleted(int index) {
     // The control shifts its selection states with the rows on its own only
@@ -91,6 +102,9 @@ void CFileListView::OnRowDeleted(int index) {
     for (int row = index; row < m_model.GetItemCount(); ++row)
         SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     m_bSyncing = false;
+    m_bCountBehind = false;
+    m_changedFirst = 0;
+    m_changedLast = -1;
     Refresh();
 }
 
@@ -99,17 +113,25 @@ void CFileListView::OnRowsDeleted(const std::vector<int>& indexes) {
 }
 
 void CFileListView::OnRowTextChanged(int index) {
-    if (index < GetItemCount()) RefreshItem(index);
+    if (m_changedFirst > m_changedLast) {
+        m_changedFirst = m_changedLast = index;
+    } else {
+        m_changedFirst = std::min(m_changedFirst, index);
+        m_changedLast = std::max(m_changedLast, index);
+    }
 }
 
 void CFileListView::OnHighlightChanged(int index) {
-    if (m_bSyncing || index >= GetItemCount()) return;
+    if (m_bSyncing) return;
+    ShowRows();
+    if (index >= GetItemCount()) return;
     m_bSyncing = true;
     SetItemState(index, m_model.IsHighlighted(index) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     m_bSyncing = false;
 }
 
 void CFileListView::OnRowsReordered() {
+    ShowRows();
     m_bSyncing = true;
     for (int row = 0; row < m_model.GetItemCount(); ++row)
         SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);

@@ -25,6 +25,12 @@ public:
     // Copies the control's selection into the model's highlight states.
     void SyncSelectionToModel();
 
+    // Rows added and texts changed are shown when the window next shows
+    // where it stands (a few times a second while rows arrive), not one
+    // repaint each.
+    bool RowsBehind() const { return m_bCountBehind || m_changedFirst <= m_changedLast; }
+    void ShowRows();
+
     // FileListListener
     void OnRowInserted(int index) override;
     void OnRowDeleted(int index) override;
@@ -42,4 +48,7 @@ private:
     wxWindow* m_rows = nullptr;
     wxWindow* m_header = nullptr;
     int m_headerShownAt = 0;
+    bool m_bCountBehind = false;  // the model has rows the control does not count yet
+    int m_changedFirst = 0;       // rows whose texts changed since they were shown
+    int m_changedLast = -1;
 };

@@ -116,6 +116,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
     Bind(wxEVT_UPDATE_UI, &CTallyleafDlg::OnUpdateCommand, this);
     Bind(wxEVT_MENU_OPEN, &CTallyleafDlg::OnMenuOpen, this);
     Bind(wxEVT_MENU_CLOSE, &CTallyleafDlg::OnMenuClose, this);
+    Bind(wxEVT_IDLE, &CTallyleafDlg::OnIdle, this);
     UpdateData();
 }
 
@@ -246,22 +247,53 @@ void CTallyleafDlg::OnCharHook(wxKeyEvent& event) {
 void CTallyleafDlg::OnHelpKey(wxHelpEvent&) { m_core.OnHelpInfo(); }
 
 void CTallyleafDlg::UpdateData() {
+    m_bDataBehind = false;
     if (m_itemsEdit) m_itemsEdit->ChangeValue(wxString::Format("%d", m_core.m_nItemCount));
     if (m_pagesEdit) m_pagesEdit->ChangeValue(wxString::Format("%ld", m_core.m_lTotalPages));
     if (auto* box = dynamic_cast<wxCheckBox*>(Control(ids::IDC_SUBFOLDERS))) box->SetValue(m_core.m_bScanSubFolders != 0);
+    ShowTotalsTip();
+    if (m_fileList) m_fileList->ShowRows();
     Update();
 }
 
+bool CTallyleafDlg::IsBehind() const {
+    return m_bDataBehind || m_bTipBehind || (m_fileList && m_fileList->RowsBehind());
+}
+
+void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    KeepLeastSize();
+    // What a long operation left unshown shows once it has ended.
+    if (!m_core.IsBusy() && IsBehind()) UpdateData();
+}
+
 void CTallyleafDlg::SetTotalsTip(const std::string& text) {
+    m_totalsTip = text;
+    m_bTipBehind = true;
+    if (!m_core.IsBusy()) ShowTotalsTip();
+}
+
+void CTallyleafDlg::ShowTotalsTip() {
+    if (!m_bTipBehind) return;
+    m_bTipBehind = false;
     if (!m_pagesEdit) return;
-    wxString tip = ToWx(text);
+    wxString tip = ToWx(m_totalsTip);
     tip.Replace("\r\n", "\n");
     m_pagesEdit->SetToolTip(tip);
 }
 
 void CTallyleafDlg::OnSize(wxSizeEvent& event) {
     event.Skip();
+    KeepLeastSize();
     LayoutControls();
+}
+
+void CTallyleafDlg::KeepLeastSize() {
+    // The toolkit keeps the least size for the whole window, frame included,
+    // and guesses the frame until the window manager tells it; once it does,
+    // the least client size would shrink or grow by the difference, with no
+    // size event. It is put back.
+    if (m_leastClient.IsFullySpecified() && GetMinClientSize() != m_leastClient) SetMinClientSize(m_leastClient);
 }
 
 void CTallyleafDlg::FitToDesktop() {
@@ -297,7 +329,8 @@ void CTallyleafDlg::FitToDesktop() {
     int shrinkY = m_fileList ? std::max(0, m_fileList->GetSize().y - listRows) : 0;
     int shrinkX = 0;
     while (shrinkX < m_baseClient.x && PlacesFit(-(shrinkX + 1), 0)) ++shrinkX;
-    SetMinClientSize(wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY));
+    m_leastClient = wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY);
+    SetMinClientSize(m_leastClient);
     SetClientSize(m_baseClient);
 }
 
@@ -329,7 +362,7 @@ void CTallyleafDlg::LayoutControls() {
     // The panel follows the client area after this handler; the window
     // manager may pass through sizes below the least one on the way.
     wxSize client = GetClientSize();
-    client.IncTo(GetMinClientSize());
+    client.IncTo(m_leastClient);
     int dx = client.x - m_baseClient.x, dy = client.y - m_baseClient.y;
     for (const Fitted& f : m_fitted) f.window->SetSize(PlaceFor(f, dx, dy));
     Refresh();

@@ -23,8 +23,16 @@ class CTallyleafDlg : public wxFrame {
 public:
     explicit CTallyleafDlg(CTallyleafCore& core);
 
-    // Puts the counts to their boxes and repaints at once.
+    // Puts the counts to their boxes, shows the rows as they are now and
+    // repaints at once.
     void UpdateData();
+    // The boxes are to be shown again: at once, or while a long operation
+    // runs, when the window next shows where it stands.
+    void MarkDataBehind() { m_bDataBehind = true; }
+    // Something changed that the window does not show yet.
+    bool IsBehind() const;
+    bool OperationRunning() const { return m_core.IsBusy(); }
+    // Shown at once, or with the boxes while a long operation runs.
     void SetTotalsTip(const std::string& text);
     wxWindow* Control(int id) const;
     // Every control of the window's template, in template order.
@@ -68,16 +76,23 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnMenuClose(wxMenuEvent& event);
     void OnHelpKey(wxHelpEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void KeepLeastSize();
+    void ShowTotalsTip();
 
     CTallyleafCore& m_core;
     wxPanel* m_panel = nullptr;
     std::unique_ptr<DialogBuilder> m_builder;
     std::vector<Fitted> m_fitted;
     wxSize m_baseClient;
+    wxSize m_leastClient;  // the least size, set when the controls are fitted
     std::map<int, wxWindow*> m_controls;
     CFileListView* m_fileList = nullptr;
     wxTextCtrl* m_itemsEdit = nullptr;
     wxTextCtrl* m_pagesEdit = nullptr;
     wxTimer m_splashTimer;
     int m_nMenusShowing = 0;  // menus of the bar or pop-ups open or closing
+    bool m_bDataBehind = false;
+    bool m_bTipBehind = false;
+    std::string m_totalsTip;
 };

@@ -5,6 +5,8 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+
 #include "app/ui/file_dialog_wildcard.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"
@@ -17,19 +19,47 @@ namespace {
 
 class WxModelessDialog : public ModelessDialog {
 public:
-    explicit WxModelessDialog(CTemplateDialog* dialog) : m_dialog(dialog) {}
+    WxModelessDialog(WxUserInterface& ui, CTemplateDialog* dialog) : m_dialog(dialog), m_texts(ui, dialog) {}
     ~WxModelessDialog() override { m_dialog->Destroy(); }
-    void SetItemText(int id, const std::string& text) override {
-        m_dialog->SetItemText(id, text);
-        m_dialog->Update();
-    }
+    void SetItemText(int id, const std::string& text) override { m_texts.Set(id, text); }
     void Hide() override { m_dialog->Hide(); }
 
 private:
     CTemplateDialog* m_dialog;
+    WxUserInterface::ModelessTexts m_texts;
 };
 
 }  // namespace
+
+WxUserInterface::ModelessTexts::ModelessTexts(WxUserInterface& ui, CTemplateDialog* dialog) : m_ui(ui), m_dialog(dialog) {
+    m_ui.m_modeless.push_back(this);
+}
+
+WxUserInterface::ModelessTexts::~ModelessTexts() {
+    auto& all = m_ui.m_modeless;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void WxUserInterface::ModelessTexts::Set(int id, const std::string& text) {
+    m_behind[id] = text;
+    if (!m_ui.Paced() || m_ui.m_showPace.Due()) Show();
+}
+
+void WxUserInterface::ModelessTexts::Show() {
+    if (m_behind.empty()) return;
+    for (const auto& [id, text] : m_behind) m_dialog->SetItemText(id, text);
+    m_behind.clear();
+    m_dialog->Update();
+}
+
+bool WxUserInterface::Paced() const { return m_mainWindow && m_mainWindow->OperationRunning(); }
+
+void WxUserInterface::ShowWhatIsBehind(bool now) {
+    const bool mainBehind = m_mainWindow && m_mainWindow->IsBehind();
+    if ((!mainBehind && m_modeless.empty()) || !(now || m_showPace.Due())) return;
+    if (mainBehind) m_mainWindow->UpdateData();
+    for (ModelessTexts* texts : m_modeless) texts->Show();
+}
 
 wxWindow* WxUserInterface::Parent() const {
     return m_mainWindow && m_mainWindow->IsShown() ? m_mainWindow : nullptr;
@@ -37,6 +67,7 @@ wxWindow* WxUserInterface::Parent() const {
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     if (m_unattended) return UnattendedMessageBox(text, caption, style);
+    ShowWhatIsBehind(true);  // the windows behind the box show where things stand
     long wxStyle = 0;
     switch (style & 0xF) {
     case MB_YESNO: wxStyle = wxYES_NO; break;
@@ -83,6 +114,7 @@ bool WxUserInterface::ChooseSaveFile(const std::string& title, const std::string
 }
 
 int WxUserInterface::RunModal(DialogLogic& logic) {
+    ShowWhatIsBehind(true);
     const res::DialogTemplate* tpl = m_resources.FindDialog(logic.TemplateId());
     if (!tpl) return -1;
     CTemplateDialog dialog(Parent(), m_resources, *tpl, &logic);
@@ -95,15 +127,22 @@ std::unique_ptr<ModelessDialog> WxUserInterface::CreateModeless(int templateId, 
     auto* dialog = new CTemplateDialog(m_mainWindow, m_resources, *tpl, nullptr, std::move(onCommand));
     dialog->Show();
     dialog->Update();
-    return std::make_unique<WxModelessDialog>(dialog);
+    return std::make_unique<WxModelessDialog>(*this, dialog);
 }
 
 void WxUserInterface::PumpMessages() {
-    if (wxTheApp) wxTheApp->Yield(true);
+    if (!wxTheApp) return;
+    // Taking events dozens of times a second is enough for Stop to answer;
+    // doing it for every row and page step was most of a long load's work.
+    if (Paced() && !m_pumpPace.Due()) return;
+    ShowWhatIsBehind(false);
+    wxTheApp->Yield(true);
 }
 
 void WxUserInterface::UpdateMainWindow() {
-    if (m_mainWindow) m_mainWindow->UpdateData();
+    if (!m_mainWindow) return;
+    m_mainWindow->MarkDataBehind();
+    if (!Paced() || m_showPace.Due()) m_mainWindow->UpdateData();
 }
 
 void WxUserInterface::SetTotalsTooltip(const std::string& text) {

@@ -26,17 +26,34 @@ struct MainWindow : MainWindowFixture {
     std::vector<wxWindow*> InTemplateOrder() const { return window->TemplateControls(); }
     static const res::DialogTemplate& Template() { return *TallyleafResources().FindDialog(ids::IDD_TALLYLEAF_DIALOG); }
 
-    // Asks for a size and waits until the window has taken it (or what its
-    // least size allows).
-    void ResizeTo(wxSize client) {
+    // Asks for a size (or the least one, where it is smaller) and waits
+    // until a size event came and the window has that size after the events
+    // waiting were taken, however long a busy window manager takes: the
+    // toolkit answers the request at once, before the window manager has
+    // put the window, and its frame, at the size. Then lays the controls out
+    // for the size the window has, with no event taken in between, and
+    // returns that size.
+    wxSize ResizeTo(wxSize client) {
         client.IncTo(window->GetMinClientSize());
+        int sizeEvents = 0;
+        auto onSize = [&](wxSizeEvent& event) {
+            event.Skip();
+            ++sizeEvents;
+        };
+        window->Bind(wxEVT_SIZE, onSize);
         window->SetClientSize(client);
-        for (int i = 0; i < 200 && window->GetClientSize() != client; ++i) {
+        // A bound for a window manager that never answers, not a time it is
+        // expected to take.
+        const wxMilliClock_t end = wxGetLocalTimeMillis() + 30000;
+        for (;;) {
             wxTheApp->Yield(true);
-            wxMilliSleep(10);
+            if ((sizeEvents > 0 && window->GetClientSize() == client) || wxGetLocalTimeMillis() > end) break;
+            wxMilliSleep(5);
         }
+        window->Unbind(wxEVT_SIZE, onSize);
+        EXPECT_EQ(window->GetClientSize(), client) << "the window did not take the size it was asked for";
         window->LayoutControls();
-        wxTheApp->Yield(true);
+        return window->GetClientSize();
     }
 };
 
@@ -45,14 +62,16 @@ struct MainWindow : MainWindowFixture {
 TEST_F(MainWindow, KeepsEveryControlWholeAtItsLeastAndAtLargerSizes) {
     window->Show();
     wxTheApp->Yield(true);
-    const wxSize fitted = window->GetClientSize();
-    ExpectControlsFit(Template(), InTemplateOrder(), fitted);
+    window->LayoutControls();
+    ExpectControlsFit(Template(), InTemplateOrder(), window->GetClientSize());
 
-    // It cannot be made smaller than its least size, and there nothing overlaps.
-    ResizeTo(wxSize(400, 25));
-    const wxSize least = window->GetClientSize();
+    // It cannot be made smaller than its least size, and there nothing
+    // overlaps, also once the window manager has put its frame around it.
+    const wxSize least = ResizeTo(wxSize(400, 25));
     EXPECT_GT(least.x, 400);
     EXPECT_GT(least.y, 25);
+    EXPECT_GE(least.x, window->GetMinClientSize().x);
+    EXPECT_GE(least.y, window->GetMinClientSize().y);
     ExpectControlsFit(Template(), InTemplateOrder(), least);
 
     // Larger: the list takes the room, the bottom row follows the bottom
@@ -61,12 +80,13 @@ TEST_F(MainWindow, KeepsEveryControlWholeAtItsLeastAndAtLargerSizes) {
     wxWindow* close = window->Control(ids::IDC_CLOSE_BUTTON);
     wxWindow* items = window->Control(ids::IDC_ITEMS_EDIT);
     const wxRect listBefore = list->GetRect(), closeBefore = close->GetRect(), itemsBefore = items->GetRect();
-    ResizeTo(least + wxSize(300, 200));
-    EXPECT_EQ(list->GetRect().width, listBefore.width + 300);
-    EXPECT_EQ(list->GetRect().height, listBefore.height + 200);
-    EXPECT_EQ(close->GetRect().GetPosition(), closeBefore.GetPosition() + wxPoint(300, 200));
-    EXPECT_EQ(items->GetRect().GetPosition(), itemsBefore.GetPosition() + wxPoint(0, 200));
-    ExpectControlsFit(Template(), InTemplateOrder(), window->GetClientSize());
+    const wxSize larger = ResizeTo(least + wxSize(300, 200));
+    const wxSize grown = larger - least;
+    EXPECT_EQ(grown, wxSize(300, 200));
+    EXPECT_EQ(list->GetRect().GetSize(), listBefore.GetSize() + grown);
+    EXPECT_EQ(close->GetRect().GetPosition(), closeBefore.GetPosition() + wxPoint(grown.x, grown.y));
+    EXPECT_EQ(items->GetRect().GetPosition(), itemsBefore.GetPosition() + wxPoint(0, grown.y));
+    ExpectControlsFit(Template(), InTemplateOrder(), larger);
 }
 
 TEST_F(MainWindow, ColumnsStartWideEnoughForTheirHeaders) {
