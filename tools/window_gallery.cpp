@@ -173,6 +173,17 @@ void RunGallery() {
         NextWindow next("message-box");
         ui.MessageBox("default.lst", "List File Saved OK", MB_OK);
     }
+    {
+        NextWindow next("message-box-done");
+        ui.MessageBox("Done.", "Tallyleaf", MB_OK);
+    }
+    {
+        NextWindow next("message-box-long-path");
+        ui.MessageBox("Unable to open file: /home/user/Documents/reports/2026/words/per page/"
+                      "a much longer file name of a scanned book from the archive of the county library.pdf"
+                      "_words_per_page_report.txt\n\nOther report files this count cannot write are not named again.",
+                      "Tallyleaf", MB_OK);
+    }
     for (int templateId : {ids::IDD_PROCESSING, ids::IDD_SCAN}) {
         auto modeless = ui.CreateModeless(templateId, [](int) {});
         int text = templateId == ids::IDD_PROCESSING ? static_cast<int>(ids::IDC_PROCESSING_FILE) : static_cast<int>(ids::IDC_SCAN_DIRECTORY);

@@ -1,8 +1,12 @@
 #include "app/ui/message_box.h"
 
+#include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,23 +16,66 @@ public:
 
 protected:
     // Called while the box is put together: a spacer as wide as the
-    // caption in the title bar's bold face, with room for the title bar's
-    // buttons beside it.
+    // caption in the title bar's bold face, with room beside it for the
+    // title bar's buttons. Window managers centre the caption in the bar,
+    // so the room is kept on both sides: up to three buttons (minimise,
+    // maximise, close), each about as wide as the bar is high.
     void AddMessageDialogDetails(wxSizer* sizer) override {
         wxFont bold = GetFont().Bold();
-        int caption = GetTextExtent(GetTitle()).x;
-        if (bold.IsOk()) {
-            int w = 0, h = 0;
-            GetTextExtent(GetTitle(), &w, &h, nullptr, nullptr, &bold);
-            caption = w;
-        }
-        sizer->Add(caption + 12 * GetCharWidth(), 0);
+        int caption = 0, height = 0;
+        GetTextExtent(GetTitle(), &caption, &height, nullptr, nullptr, bold.IsOk() ? &bold : nullptr);
+        const int button = height + 6;
+        sizer->Add(caption + 2 * 3 * button, 0);
     }
 };
 
+// The widest a line of the box may be: the box wraps its text at spaces to
+// this width, as wx does.
+int LineWidthLimit(const wxFont& font, int* charWidth) {
+    wxScreenDC dc;
+    dc.SetFont(font);
+    *charWidth = dc.GetCharWidth();
+    return std::min(wxSystemSettings::GetMetric(wxSYS_SCREEN_X) - 25, 70 * *charWidth);
+}
+
 }  // namespace
 
+wxString BreakLongWords(const wxString& text, const wxFont& font) {
+    int charWidth = 0;
+    const int limit = LineWidthLimit(font, &charWidth) - 2 * charWidth;
+    wxScreenDC dc;
+    dc.SetFont(font);
+    auto width = [&](const wxString& s) { return dc.GetTextExtent(s).x; };
+    wxString out;
+    wxString word;
+    // A word (a path, mostly) wider than a line is broken after a "/" where
+    // one falls in the line, else where the line is full.
+    auto flushWord = [&] {
+        while (width(word) > limit) {
+            size_t fits = 1;
+            while (fits < word.length() && width(word.Left(fits + 1)) <= limit) ++fits;
+            size_t slash = word.Left(fits).find_last_of('/');
+            size_t cut = (slash != wxString::npos && slash > 0) ? slash + 1 : fits;
+            out += word.Left(cut) + "\n";
+            word = word.Mid(cut);
+        }
+        out += word;
+        word.clear();
+    };
+    for (wxUniChar c : text) {
+        if (c == ' ' || c == '\n') {
+            flushWord();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return out;
+}
+
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style) {
-    CaptionWideMessageDialog box(parent, text, caption, style);
+    CaptionWideMessageDialog box(parent, BreakLongWords(text, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
+                                 caption, style);
     return box.ShowModal();
 }

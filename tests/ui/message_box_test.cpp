@@ -1,9 +1,15 @@
-// Message boxes under Xvfb: a short message under a long caption.
+// Message boxes under Xvfb: a short message under a long caption, and a
+// path longer than the screen is wide.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/arrstr.h>
+
+#include <string>
 
 #include "app/ui/message_box.h"
 
@@ -19,23 +25,55 @@ public:
             if (!box || !box->IsModal()) continue;
             Stop();
             wxFont bold = box->GetFont().Bold();
-            int captionWidth = 0, h = 0;
-            box->GetTextExtent(box->GetTitle(), &captionWidth, &h, nullptr, nullptr, &bold);
-            clientWidth = box->GetClientSize().x;
-            needed = captionWidth;
+            box->GetTextExtent(box->GetTitle(), &captionWidth, &captionHeight, nullptr, nullptr, &bold);
+            client = box->GetClientRect();
+            screen = box->GetScreenRect();
+            for (wxWindow* child : box->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+                    shown += text->GetLabel();
+                    if (!client.Contains(text->GetRect())) textCut = true;
+                    for (const wxString& line : wxSplit(text->GetLabel(), '\n', '\0'))
+                        if (text->GetTextExtent(line).x > text->GetSize().x) textCut = true;
+                }
             box->EndModal(wxID_OK);
             return;
         }
     }
-    int clientWidth = 0;
-    int needed = 0;
+    int captionWidth = 0, captionHeight = 0;
+    wxRect client, screen;
+    wxString shown;  // the texts of the box, as shown
+    bool textCut = false;  // a text wider than its place, or outside the box
 };
 
 }  // namespace
 
-TEST(MessageBox, IsAtLeastAsWideAsItsCaption) {
+TEST(MessageBox, LeavesRoomForItsCaptionAndTheTitleBarsButtons) {
+    struct Case {
+        const char* text;
+        const char* caption;
+    } cases[] = {{"default.lst", "List File Saved OK"}, {"Done.", "Tallyleaf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MeasureOpenBox measure;
+        EXPECT_EQ(ShowMessageBox(nullptr, c.text, c.caption, wxOK), wxID_OK);
+        ASSERT_GT(measure.captionWidth, 0) << "the box never showed";
+        // The caption is centred in the title bar, beside a button or three
+        // on either side, each at least as wide as the caption is high.
+        EXPECT_GE(measure.client.width, measure.captionWidth + 6 * measure.captionHeight);
+    }
+}
+
+TEST(MessageBox, ShowsAPathLongerThanTheScreenWhole) {
+    std::string path = "/home/user";
+    while (path.size() < 400) path += "/reports_of_the_county_archive";
+    path += "/a_scanned_book_with_a_name_that_runs_on_and_on_without_a_single_space_or_slash_in_it_at_all.pdf";
+    const std::string text = "Unable to open file: " + path;
     MeasureOpenBox measure;
-    EXPECT_EQ(ShowMessageBox(nullptr, "default.lst", "List File Saved OK", wxOK), wxID_OK);
-    ASSERT_GT(measure.needed, 0) << "the box never showed";
-    EXPECT_GT(measure.clientWidth, measure.needed);
+    ShowMessageBox(nullptr, wxString::FromUTF8(text), "Tallyleaf", wxOK);
+    ASSERT_GT(measure.captionWidth, 0) << "the box never showed";
+    wxString joined = measure.shown;
+    joined.Replace("\n", "");
+    EXPECT_EQ(joined.ToStdString(), text);
+    EXPECT_FALSE(measure.textCut);
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(measure.screen)) << measure.screen.width;
 }
