@@ -5,6 +5,7 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/arrstr.h>
 
 #include <algorithm>
 
@@ -40,42 +41,45 @@ int LineWidthLimit(const wxFont& font, int* charWidth) {
 
 }  // namespace
 
-wxString BreakLongWords(const wxString& text, const wxFont& font) {
+wxString WrapToBoxWidth(const wxString& text, const wxFont& font) {
     int charWidth = 0;
     const int limit = LineWidthLimit(font, &charWidth) - 2 * charWidth;
     wxScreenDC dc;
     dc.SetFont(font);
     auto width = [&](const wxString& s) { return dc.GetTextExtent(s).x; };
     wxString out;
-    wxString word;
-    // A word (a path, mostly) wider than a line is broken after a "/" where
-    // one falls in the line, else where the line is full.
-    auto flushWord = [&] {
-        while (width(word) > limit) {
-            size_t fits = 1;
-            while (fits < word.length() && width(word.Left(fits + 1)) <= limit) ++fits;
-            size_t slash = word.Left(fits).find_last_of('/');
-            size_t cut = (slash != wxString::npos && slash > 0) ? slash + 1 : fits;
-            out += word.Left(cut) + "\n";
-            word = word.Mid(cut);
+    // Each line of the text is filled word by word; a word (a path, mostly)
+    // wider than a line is broken after a "/" where one falls in the line,
+    // else where the line is full.
+    bool first = true;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        if (!first) out += '\n';
+        first = false;
+        wxString line;
+        for (wxString word : wxSplit(paragraph, ' ', '\0')) {
+            if (line.empty() || width(line + ' ' + word) > limit) {
+                if (!line.empty()) out += line + '\n';
+                line.clear();
+                while (width(word) > limit) {
+                    size_t fits = 1;
+                    while (fits < word.length() && width(word.Left(fits + 1)) <= limit) ++fits;
+                    size_t slash = word.Left(fits).find_last_of('/');
+                    size_t cut = (slash != wxString::npos && slash > 0) ? slash + 1 : fits;
+                    out += word.Left(cut) + '\n';
+                    word = word.Mid(cut);
+                }
+                line = word;
+            } else {
+                line += ' ' + word;
+            }
         }
-        out += word;
-        word.clear();
-    };
-    for (wxUniChar c : text) {
-        if (c == ' ' || c == '\n') {
-            flushWord();
-            out += c;
-        } else {
-            word += c;
-        }
+        out += line;
     }
-    flushWord();
     return out;
 }
 
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style) {
-    CaptionWideMessageDialog box(parent, BreakLongWords(text, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
+    CaptionWideMessageDialog box(parent, WrapToBoxWidth(text, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
                                  caption, style);
     return box.ShowModal();
 }

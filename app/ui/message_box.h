@@ -8,9 +8,10 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-// The text with every word wider than a line of the box broken into
-// lines, after a "/" where one falls in the line.
-wxString BreakLongWords(const wxString& text, const wxFont& font);
+// The text wrapped to the width of a box's line, as wx wraps it where it
+// does, and every word wider than a line broken into lines, after a "/"
+// where one falls in the line.
+wxString WrapToBoxWidth(const wxString& text, const wxFont& font);
 
 // Shows the box modally; returns wx's answer (wxID_OK, wxID_YES, ...).
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style);

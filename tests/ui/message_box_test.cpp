@@ -67,13 +67,18 @@ TEST(MessageBox, ShowsAPathLongerThanTheScreenWhole) {
     std::string path = "/home/user";
     while (path.size() < 400) path += "/reports_of_the_county_archive";
     path += "/a_scanned_book_with_a_name_that_runs_on_and_on_without_a_single_space_or_slash_in_it_at_all.pdf";
-    const std::string text = "Unable to open file: " + path;
+    const std::string text = "Unable to open file: " + path + "\n\nOther report files this count cannot write are "
+                             "not named again, and this line is long enough to be wrapped at its spaces as well.";
     MeasureOpenBox measure;
     ShowMessageBox(nullptr, wxString::FromUTF8(text), "Tallyleaf", wxOK);
     ASSERT_GT(measure.captionWidth, 0) << "the box never showed";
-    wxString joined = measure.shown;
-    joined.Replace("\n", "");
-    EXPECT_EQ(joined.ToStdString(), text);
+    // Every character is shown; lines break at spaces or inside the path.
+    auto withoutBreaks = [](wxString t) {
+        t.Replace("\n", "");
+        t.Replace(" ", "");
+        return t.ToStdString();
+    };
+    EXPECT_EQ(withoutBreaks(measure.shown), withoutBreaks(text));
     EXPECT_FALSE(measure.textCut);
     EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(measure.screen)) << measure.screen.width;
 }
