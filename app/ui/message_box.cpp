@@ -5,6 +5,7 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/arrstr.h>
 
 #include <algorithm>
@@ -16,12 +17,17 @@ public:
     using wxGenericMessageDialog::wxGenericMessageDialog;
 
 protected:
-    // Called while the box is put together: a spacer as wide as the
-    // caption in the title bar's bold face, with room beside it for the
-    // title bar's buttons. Window managers centre the caption in the bar,
-    // so the room is kept on both sides: up to three buttons (minimise,
+    // Called while the box is put together, after its message's lines were
+    // made and before they are measured. The lines are wrapped to the
+    // box's width (GetMessage keeps the text as given). A spacer as wide as
+    // the caption in the title bar's bold face keeps room beside it for the
+    // title bar's buttons: window managers centre the caption in the bar,
+    // so the room is kept on both sides, up to three buttons (minimise,
     // maximise, close), each about as wide as the bar is high.
     void AddMessageDialogDetails(wxSizer* sizer) override {
+        for (wxWindow* child : GetChildren())
+            if (auto* line = dynamic_cast<wxStaticText*>(child))
+                line->SetLabelText(WrapToBoxWidth(line->GetLabelText(), line->GetFont()));
         wxFont bold = GetFont().Bold();
         int caption = 0, height = 0;
         GetTextExtent(GetTitle(), &caption, &height, nullptr, nullptr, bold.IsOk() ? &bold : nullptr);
@@ -30,8 +36,8 @@ protected:
     }
 };
 
-// The widest a line of the box may be: the box wraps its text at spaces to
-// this width, as wx does.
+// The widest a line of the box may be: as wide as wx means to wrap a box's
+// text, which wx 3.2 on GTK does not do.
 int LineWidthLimit(const wxFont& font, int* charWidth) {
     wxScreenDC dc;
     dc.SetFont(font);
@@ -79,7 +85,6 @@ wxString WrapToBoxWidth(const wxString& text, const wxFont& font) {
 }
 
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style) {
-    CaptionWideMessageDialog box(parent, WrapToBoxWidth(text, wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)),
-                                 caption, style);
+    CaptionWideMessageDialog box(parent, text, caption, style);
     return box.ShowModal();
 }
