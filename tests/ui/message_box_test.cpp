@@ -9,21 +9,27 @@
 #include <wx/timer.h>
 #include <wx/arrstr.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/ui/message_box.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
 // Measures the box once it shows, then closes it.
 class MeasureOpenBox : public wxTimer {
 public:
-    MeasureOpenBox() { Start(50); }
+    explicit MeasureOpenBox(std::string pictureName = "message-box") : name(std::move(pictureName)) { Start(50); }
     void Notify() override {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* box = dynamic_cast<wxDialog*>(w);
             if (!box || !box->IsModal()) continue;
+            // With pictures asked for, the window manager gets time to frame it.
+            if (pictures && ++ticks < 10) return;
             Stop();
+            if (pictures) RunProgram({"import", "-window", "root", std::string(pictures) + "/" + name + ".png"});
             wxFont bold = box->GetFont().Bold();
             box->GetTextExtent(box->GetTitle(), &captionWidth, &captionHeight, nullptr, nullptr, &bold);
             client = box->GetClientRect();
@@ -39,6 +45,9 @@ public:
             return;
         }
     }
+    const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES");
+    std::string name;
+    int ticks = 0;
     int captionWidth = 0, captionHeight = 0;
     wxRect client, screen;
     wxString shown;  // the texts of the box, as shown
@@ -51,10 +60,11 @@ TEST(MessageBox, LeavesRoomForItsCaptionAndTheTitleBarsButtons) {
     struct Case {
         const char* text;
         const char* caption;
-    } cases[] = {{"default.lst", "List File Saved OK"}, {"Done.", "Tallyleaf"}};
+        const char* picture;
+    } cases[] = {{"default.lst", "List File Saved OK", "message-box-saved"}, {"Done.", "Tallyleaf", "message-box-done"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        MeasureOpenBox measure;
+        MeasureOpenBox measure(c.picture);
         EXPECT_EQ(ShowMessageBox(nullptr, c.text, c.caption, wxOK), wxID_OK);
         ASSERT_GT(measure.captionWidth, 0) << "the box never showed";
         // The caption is centred in the title bar, beside a button or three
@@ -69,7 +79,7 @@ TEST(MessageBox, ShowsAPathLongerThanTheScreenWhole) {
     path += "/a_scanned_book_with_a_name_that_runs_on_and_on_without_a_single_space_or_slash_in_it_at_all.pdf";
     const std::string text = "Unable to open file: " + path + "\n\nOther report files this count cannot write are "
                              "not named again, and this line is long enough to be wrapped at its spaces as well.";
-    MeasureOpenBox measure;
+    MeasureOpenBox measure("message-box-long-path");
     ShowMessageBox(nullptr, wxString::FromUTF8(text), "Tallyleaf", wxOK);
     ASSERT_GT(measure.captionWidth, 0) << "the box never showed";
     // Every character is shown; lines break at spaces or inside the path.
