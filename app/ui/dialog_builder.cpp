@@ -177,11 +177,12 @@ wxSize DialogBuilder::NeededSize(wxWindow* control, const res::ControlTemplate& 
 
 namespace {
 
-// The few controls that no text of their window stands beside.
-const std::map<int, const char*> kUnlabelledNames = {
-    {ids::IDC_FILE_LIST, "File list"},
-    {ids::IDC_PROCESSING_STATUS, "Status"},
-    {ids::IDC_FOLDER_TREE, "Folders"},
+// The few controls that no text of their window stands beside, by
+// template and control (ids repeat across templates).
+const std::map<std::pair<int, int>, const char*> kUnlabelledNames = {
+    {{ids::IDD_TALLYLEAF_DIALOG, ids::IDC_FILE_LIST}, "File list"},
+    {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_STATUS}, "Status"},
+    {{ids::IDD_FOLDER_CHOOSER, ids::IDC_FOLDER_TREE}, "Folders"},
 };
 
 bool NeedsName(res::ControlKind kind) {
@@ -245,7 +246,7 @@ void DialogBuilder::NameControls() {
     for (std::size_t i = 0; i < m_tpl.controls.size(); ++i) {
         const res::ControlTemplate& c = m_tpl.controls[i];
         if (!m_ordered[i] || !NeedsName(c.kind)) continue;
-        auto known = kUnlabelledNames.find(c.id);
+        auto known = kUnlabelledNames.find({m_tpl.id, c.id});
         wxString name = known != kUnlabelledNames.end() ? wxString(known->second) : LabelOf(m_tpl, m_ordered, c);
         if (!name.empty()) SetAccessibleName(m_ordered[i], name);
     }

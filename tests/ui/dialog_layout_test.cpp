@@ -7,6 +7,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/list/file_list_model.h"
@@ -87,6 +90,15 @@ TEST_F(MainWindow, ColumnsStartWideEnoughForTheirHeaders) {
 // labels it, a check box by its own text (a GTK check button with its
 // label, which a click on the text toggles).
 TEST(DialogLayout, EveryControlHasANameForScreenReaders) {
+    // A few, by template and control: the label beside, the label above, and
+    // a control whose id another template uses for something else.
+    const std::map<std::pair<int, int>, std::string> kSomeNames = {
+        {{ids::IDD_OPTIONS, ids::IDC_COUNT_N_PAGES}, "limit that for first"},
+        {{ids::IDD_OPTIONS, ids::IDC_WORDS_REPORTS_PATH}, "Generate Words Per Page: (Reports)"},
+        {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_FILE}, "File"},
+        {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_STATUS}, "Status"},
+        {{ids::IDD_FOLDER_CHOOSER, ids::IDC_FOLDER_EDIT}, "Choose a folder"},
+    };
     for (const res::DialogTemplate& tpl : TallyleafResources().dialogs) {
         SCOPED_TRACE("template " + std::to_string(tpl.id) + " \"" + tpl.caption + "\"");
         auto* dialog = new wxDialog(nullptr, wxID_ANY, ToWx(tpl.caption));
@@ -105,6 +117,10 @@ TEST(DialogLayout, EveryControlHasANameForScreenReaders) {
             EXPECT_FALSE(name.empty()) << DescribeControl(c);
             if (c.kind == K::CheckBox) {
                 EXPECT_EQ(ToWx(name), wxControl::RemoveMnemonics(ToWx(c.text))) << DescribeControl(c);
+            }
+            auto expected = kSomeNames.find({tpl.id, c.id});
+            if (expected != kSomeNames.end()) {
+                EXPECT_EQ(name, expected->second) << DescribeControl(c);
             }
         }
         dialog->Destroy();
