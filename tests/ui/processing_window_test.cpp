@@ -133,4 +133,7 @@ TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StopPressedWindowClosedOrEsc, StopInTheWindow,
-                         ::testing::Values(StopBy::Mouse, StopBy::Closing, StopBy::Esc));
+                         ::testing::Values(StopBy::Mouse, StopBy::Closing, StopBy::Esc),
+                         [](const ::testing::TestParamInfo<StopBy>& info) {
+                             return info.param == StopBy::Mouse ? "Mouse" : info.param == StopBy::Closing ? "Closing" : "Esc";
+                         });
