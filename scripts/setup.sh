@@ -7,6 +7,6 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
   g++ cmake make pkg-config git ca-certificates \
-  libpoppler-private-dev zlib1g-dev libwxgtk3.2-dev libcurl4-openssl-dev \
+  libpoppler-private-dev zlib1g-dev libwxgtk3.2-dev libgtk-3-dev libcurl4-openssl-dev \
   libx11-dev libgtest-dev xvfb xauth openbox qpdf poppler-utils ghostscript openssl \
   python3 imagemagick

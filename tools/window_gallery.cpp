@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/core/count/gray_analysis_dlg.h"
+#include "app/core/desktop_open.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"
@@ -131,6 +132,7 @@ void RunGallery() {
     window->LayoutControls();
     core.AddFileRow("/tmp/example report.pdf", 1);
     core.AddFileRow("/tmp/a much longer file name of a scanned book.pdf", 1);
+    core.AddFileRow("/tmp/caf\xe9 cr\xe8me.pdf", 1);  // a name from a Latin-1 system
     SnapWindow(window, "main-window");
 
     window->SetClientSize(wxSize(200, 100));  // the least size
@@ -173,11 +175,27 @@ void RunGallery() {
         NextWindow next("message-box");
         ui.MessageBox("default.lst", "List File Saved OK", MB_OK);
     }
+    {
+        NextWindow next("message-box-done");
+        ui.MessageBox("Done.", "Tallyleaf", MB_OK);
+    }
+    {
+        NextWindow next("message-box-cannot-open");
+        ui.MessageBox(CannotOpenText("/home/user/Documents/reports/2026/a scanned book.pdf"), "Tallyleaf",
+                      MB_OK | MB_ICONWARNING);
+    }
+    {
+        NextWindow next("message-box-long-path");
+        ui.MessageBox("Unable to open file: /home/user/Documents/reports/2026/words/per page/"
+                      "a much longer file name of a scanned book from the archive of the county library.pdf"
+                      "_words_per_page_report.txt\n\nOther report files this count cannot write are not named again.",
+                      "Tallyleaf", MB_OK);
+    }
     for (int templateId : {ids::IDD_PROCESSING, ids::IDD_SCAN}) {
         auto modeless = ui.CreateModeless(templateId, [](int) {});
         int text = templateId == ids::IDD_PROCESSING ? static_cast<int>(ids::IDC_PROCESSING_FILE) : static_cast<int>(ids::IDC_SCAN_DIRECTORY);
         modeless->SetItemText(text, "/home/user/Documents/reports/2026/a much longer file name of a scanned book.pdf");
-        if (templateId == ids::IDD_PROCESSING) modeless->SetItemText(ids::IDC_PROCESSING_STATUS, "Page: 3/120 count words");
+        if (templateId == ids::IDD_PROCESSING) modeless->SetItemText(ids::IDC_PROCESSING_STATUS, "Counting pages");
         wxWindow* shown = nullptr;
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* d = dynamic_cast<CTemplateDialog*>(w); d && d->IsShown()) shown = d;

@@ -18,10 +18,12 @@
 
 #include <wx/dcscreen.h>
 
+#include "app/ui/gtk_widgets.h"
 #include "app/ui/link_label_ctrl.h"
 #include "app/ui/template_layout.h"
 #include "app/ui/wx_text.h"
 #include "resources/embedded_images.h"
+#include "resources/tallyleaf_ids.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -82,7 +84,8 @@ wxWindow* CreateControl(wxWindow* parent, const res::ControlTemplate& c, const w
         return new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
     }
     case ControlKind::CheckBox:
-        return new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kTextLeft) ? wxALIGN_RIGHT : 0);
+        if (c.flags & res::kTextLeft) return NewTextLeftCheckBox(parent, id, text, r.GetPosition(), r.GetSize());
+        return new wxCheckBox(parent, id, text, r.GetPosition(), r.GetSize());
     case ControlKind::RadioButton:
         return new wxRadioButton(parent, id, text, r.GetPosition(), r.GetSize(), (c.flags & res::kGroup) ? wxRB_GROUP : 0);
     case ControlKind::ComboBox:
@@ -172,6 +175,59 @@ wxSize DialogBuilder::NeededSize(wxWindow* control, const res::ControlTemplate& 
     }
 }
 
+namespace {
+
+// The few controls that no text of their window stands beside, by
+// template and control (ids repeat across templates).
+const std::map<std::pair<int, int>, const char*> kUnlabelledNames = {
+    {{ids::IDD_TALLYLEAF_DIALOG, ids::IDC_FILE_LIST}, "File list"},
+    {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_STATUS}, "Status"},
+    {{ids::IDD_FOLDER_CHOOSER, ids::IDC_FOLDER_TREE}, "Folders"},
+};
+
+bool NeedsName(res::ControlKind kind) {
+    using res::ControlKind;
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+    case ControlKind::DropList:
+    case ControlKind::ListBox:
+    case ControlKind::ListView:
+    case ControlKind::DirTree: return true;
+    default: return false;  // buttons, check boxes and texts read their own text
+    }
+}
+
+// The text that labels a control, as the template places it: the nearest
+// text on its left on the same line, else the nearest just above it. The
+// texts as they now stand: a dialog may set its prompt itself.
+wxString LabelOf(const res::DialogTemplate& tpl, const std::vector<wxWindow*>& controls, const res::ControlTemplate& c) {
+    const res::ControlTemplate* left = nullptr;
+    const res::ControlTemplate* above = nullptr;
+    auto textOf = [&](const res::ControlTemplate& s) {
+        wxWindow* w = controls[static_cast<std::size_t>(&s - tpl.controls.data())];
+        auto* label = dynamic_cast<wxControl*>(w);
+        return label ? label->GetLabelText() : wxString();
+    };
+    for (const res::ControlTemplate& s : tpl.controls) {
+        if (s.kind != res::ControlKind::Static || textOf(s).empty()) continue;
+        bool sameLine = s.y < c.y + c.cy && s.y + s.cy > c.y;
+        if (sameLine && s.x + s.cx <= c.x + 4 && (!left || s.x + s.cx > left->x + left->cx)) left = &s;
+        bool overlapsAcross = s.x < c.x + c.cx && s.x + s.cx > c.x;
+        int gap = c.y - (s.y + s.cy);
+        if (overlapsAcross && gap >= -2 && gap <= 12 && (!above || s.y + s.cy > above->y + above->cy)) above = &s;
+    }
+    const res::ControlTemplate* label = left ? left : above;
+    if (!label) return {};
+    wxString text = textOf(*label);
+    text.Replace("\n", " ");
+    text.Trim();
+    if (text.EndsWith(":")) text.RemoveLast();
+    return text;
+}
+
+}  // namespace
+
 DialogBuilder::DialogBuilder(wxWindow* parent, const res::DialogTemplate& tpl, const ControlFactory& custom)
     : m_parent(parent), m_tpl(tpl) {
     for (const res::ControlTemplate& c : m_tpl.controls) {
@@ -183,6 +239,16 @@ DialogBuilder::DialogBuilder(wxWindow* parent, const res::DialogTemplate& tpl, c
         if (c.flags & res::kDisabled) w->Disable();
         if (c.flags & res::kHidden) w->Hide();
         if (c.id > 0) m_controls[c.id] = w;
+    }
+}
+
+void DialogBuilder::NameControls() {
+    for (std::size_t i = 0; i < m_tpl.controls.size(); ++i) {
+        const res::ControlTemplate& c = m_tpl.controls[i];
+        if (!m_ordered[i] || !NeedsName(c.kind)) continue;
+        auto known = kUnlabelledNames.find({m_tpl.id, c.id});
+        wxString name = known != kUnlabelledNames.end() ? wxString(known->second) : LabelOf(m_tpl, m_ordered, c);
+        if (!name.empty()) SetAccessibleName(m_ordered[i], name);
     }
 }
 
@@ -214,6 +280,7 @@ void DialogBuilder::Fit() {
     }
     m_clientSize = wxSize(fitted.clientW, fitted.clientH);
     m_parent->SetClientSize(m_clientSize);
+    NameControls();
 }
 
 std::map<int, wxWindow*> DialogBuilder::Build(wxWindow* parent, const res::DialogTemplate& tpl) {

@@ -28,7 +28,8 @@ public:
     // The layout step: measures every control's text as it now stands,
     // places the controls and sizes the parent's client area to hold them.
     // It starts from the template each time, so it may run again after a
-    // dialog changed its texts.
+    // dialog changed its texts. It names the controls for screen readers
+    // too, by the texts that label them.
     void Fit();
 
     const std::map<int, wxWindow*>& Controls() const { return m_controls; }
@@ -49,6 +50,8 @@ public:
     static wxSize TextExtent(wxWindow* control);
 
 private:
+    void NameControls();
+
     wxWindow* m_parent;
     res::DialogTemplate m_tpl;
     std::map<int, wxWindow*> m_controls;

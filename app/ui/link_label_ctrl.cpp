@@ -1,5 +1,7 @@
 #include "app/ui/link_label_ctrl.h"
 
+#include "app/ui/message_box.h"
+
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -52,7 +54,9 @@ void CLinkLabelCtrl::OnClick(wxMouseEvent&) {
     int result = m_link.OnClicked();
     if (result <= 32) {
         wxBell();
-        wxMessageBox(ToWx(CLinkLabel::ErrorText(result)), "Tallyleaf", wxOK | wxICON_EXCLAMATION, GetParent());
+        // The address is named: the user may open it some other way.
+        ShowMessageBox(GetParent(), ToWx(CLinkLabel::ErrorText(result) + "\n\n" + m_link.m_strAddress), "Tallyleaf",
+                       wxOK | wxICON_EXCLAMATION);
     }
     ApplyLook();
 }

@@ -203,7 +203,9 @@ void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Skip();
         return;
     }
-    event.Enable(!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command));
+    // A report the rows do not have is not offered.
+    event.Enable((!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command)) &&
+                 m_core.HighlightedRowsHaveReport(command));
 }
 
 void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {

@@ -73,8 +73,10 @@ TEST_F(FullDiskTest, SideReportsAndInventoryOfACount) {
 
     EXPECT_EQ(core.List().GetItemText(0, COL_PAGES), "3");  // the count itself stands
     ExpectOldFilesKept();
-    for (const auto& [name, bytes] : old)
-        EXPECT_TRUE(Said("Unable to open file: " + (full / name), "Tallyleaf")) << name;
+    // Every report failed; the count says so once.
+    int told = 0;
+    for (const auto& m : ui.messages) told += m.text.rfind("Unable to open file: " + full.Path() + "/", 0) == 0;
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(AnyWriteFailed());
 }
 

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
+#include <wx/checkbox.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/list/file_list_model.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/file_list_view.h"
+#include "app/ui/gtk_widgets.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
@@ -98,4 +104,76 @@ TEST_F(MainWindow, ColumnsStartWideEnoughForTheirHeaders) {
         EXPECT_GT(column.GetWidth(), list->GetTextExtent(column.GetText()).x + list->GetCharWidth())
             << column.GetText();
     }
+}
+
+// Screen readers read every control by a name: a text box by the text that
+// labels it, a check box by its own text (a GTK check button with its
+// label, which a click on the text toggles).
+TEST(DialogLayout, EveryControlHasANameForScreenReaders) {
+    // A few, by template and control: the label beside, the label above, and
+    // a control whose id another template uses for something else.
+    const std::map<std::pair<int, int>, std::string> kSomeNames = {
+        {{ids::IDD_OPTIONS, ids::IDC_COUNT_N_PAGES}, "limit that for first"},
+        {{ids::IDD_OPTIONS, ids::IDC_WORDS_REPORTS_PATH}, "Generate Words Per Page: (Reports)"},
+        {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_FILE}, "File"},
+        {{ids::IDD_PROCESSING, ids::IDC_PROCESSING_STATUS}, "Status"},
+        {{ids::IDD_FOLDER_CHOOSER, ids::IDC_FOLDER_EDIT}, "Choose a folder"},
+    };
+    for (const res::DialogTemplate& tpl : TallyleafResources().dialogs) {
+        SCOPED_TRACE("template " + std::to_string(tpl.id) + " \"" + tpl.caption + "\"");
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, ToWx(tpl.caption));
+        DialogBuilder builder(dialog, tpl);
+        using K = res::ControlKind;
+        // A prompt the template leaves empty is set by the dialog's logic.
+        for (std::size_t i = 0; i < tpl.controls.size(); ++i)
+            if (tpl.controls[i].kind == K::Static && tpl.controls[i].text.empty())
+                builder.InTemplateOrder()[i]->SetLabel("Choose a folder:");
+        builder.Fit();
+        for (std::size_t i = 0; i < tpl.controls.size(); ++i) {
+            const res::ControlTemplate& c = tpl.controls[i];
+            wxWindow* w = builder.InTemplateOrder()[i];
+            if (c.kind == K::Static || c.kind == K::GroupBox || c.kind == K::Picture || c.kind == K::Link) continue;
+            const std::string name = AccessibleName(w);
+            EXPECT_FALSE(name.empty()) << DescribeControl(c);
+            if (c.kind == K::CheckBox) {
+                EXPECT_EQ(ToWx(name), wxControl::RemoveMnemonics(ToWx(c.text))) << DescribeControl(c);
+            }
+            auto expected = kSomeNames.find({tpl.id, c.id});
+            if (expected != kSomeNames.end()) {
+                EXPECT_EQ(name, expected->second) << DescribeControl(c);
+            }
+        }
+        dialog->Destroy();
+    }
+}
+
+TEST_F(MainWindow, FileListAndTextBoxesAreNamedForScreenReaders) {
+    EXPECT_EQ(AccessibleName(window->ListView()), "File list");
+    EXPECT_EQ(AccessibleName(window->ListView()->RowsWindow()), "File list");
+    EXPECT_EQ(AccessibleName(window->Control(ids::IDC_ITEMS_EDIT)), "Items");
+    EXPECT_EQ(AccessibleName(window->Control(ids::IDC_PAGES_EDIT)), "Pages");
+}
+
+TEST_F(MainWindow, ClickingACheckBoxsTextTogglesIt) {
+    window->Show();
+    window->Raise();
+    for (int i = 0; i < 30; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    auto* box = dynamic_cast<wxCheckBox*>(window->Control(ids::IDC_SUBFOLDERS));
+    ASSERT_NE(box, nullptr);
+    const bool before = box->GetValue();
+    // The text stands left of the mark: click its first letters. (The box
+    // lays itself out right to left, so its place is asked of its parent.)
+    wxRect r(box->GetParent()->ClientToScreen(box->GetPosition()), box->GetSize());
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.x + box->GetCharWidth(), r.y + r.height / 2);
+    sim.MouseClick();
+    for (int i = 0; i < 50 && box->GetValue() == before; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    EXPECT_NE(box->GetValue(), before);
+    EXPECT_EQ(core.m_bScanSubFolders != 0, box->GetValue());
 }

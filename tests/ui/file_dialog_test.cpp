@@ -216,3 +216,23 @@ TEST_F(MainWindowFixture, ACountWhoseReaderCannotStartSaysSoOnceARun) {
         EXPECT_EQ(core.m_lTotalPages, 5);
     }
 }
+
+// A reports folder that does not exist fails every report of every file:
+// the count says so in one box, naming the first, and counts on.
+TEST_F(MainWindowFixture, AReportsFolderThatDoesNotExistIsToldOnceACount) {
+    TempDir dir;
+    window->Show();
+    COptionsDlg& o = core.m_optionsDlg;
+    o.m_bCountWords = 1;
+    o.m_bCountColourPages = 1;
+    const std::string missing = dir / "no such folder";
+    o.m_strWordsReportsPath = o.m_strColourReportPath = o.m_strInventoryPath = missing;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        core.AddFileRow(dir.Write(name, pdf_fixtures::TextPdf({{"one"}, {"two"}})), 1);
+    AnswerBoxes boxes;
+    core.OnCountFilesInList();
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0].rfind("Unable to open file: " + missing + "/", 0), 0u) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[1], "Done.");
+    EXPECT_EQ(core.List().GetItemText(2, COL_PAGES), "2");
+}

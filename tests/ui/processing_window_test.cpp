@@ -1,6 +1,6 @@
 // Stop in the processing window of a real count, pressed with the mouse
-// through the X server or asked for by closing the window: the long file
-// being counted is left uncounted, the file counted before it keeps its
+// through the X server, asked for by closing the window or by Esc: the long
+// file being counted is left uncounted, the file counted before it keeps its
 // results.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -45,7 +45,9 @@ std::string ControlText(wxWindow* window, int id) {
     return text ? text->GetValue().ToStdString() : std::string();
 }
 
-struct StopInTheWindow : ::testing::TestWithParam<bool> {
+enum class StopBy { Mouse, Closing, Esc };
+
+struct StopInTheWindow : ::testing::TestWithParam<StopBy> {
     TempWorkFolder folder;
     WxUserInterface ui{TallyleafResources()};
     CTallyleafCore core{ui};
@@ -73,7 +75,7 @@ struct StopInTheWindow : ::testing::TestWithParam<bool> {
 }  // namespace
 
 TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
-    const bool withTheMouse = GetParam();
+    const StopBy by = GetParam();
     core.m_optionsDlg.m_bCountWords = 1;
     core.m_nCountWorkers = 1;  // the long file's worker starts when its row does
     const std::string small = folder.Write("small.pdf", pdf_fixtures::TextPdf({{"one two"}, {"three"}}));
@@ -86,17 +88,24 @@ TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
     // Stop once the window shows the long file's first step.
     wxUIActionSimulator sim;
     bool pressed = false;
+    std::string stepShown;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxWindow* processing = ShownProcessingWindow(window);
         if (pressed || !processing || ControlText(processing, ids::IDC_PROCESSING_FILE) != big) return;
         pressed = true;
-        if (withTheMouse) {
+        stepShown = ControlText(processing, ids::IDC_PROCESSING_STATUS);
+        if (by == StopBy::Mouse) {
             wxRect stop = processing->FindWindow(ids::IDC_PROCESSING_STOP)->GetScreenRect();
             sim.MouseMove(stop.x + stop.width / 2, stop.y + stop.height / 2);
             sim.MouseClick();
-        } else {
+        } else if (by == StopBy::Closing) {
             processing->Close();  // the window manager's close asks for Stop
+        } else {
+            wxKeyEvent esc(wxEVT_CHAR_HOOK);
+            esc.m_keyCode = WXK_ESCAPE;
+            esc.SetEventObject(processing);
+            processing->GetEventHandler()->ProcessEvent(esc);
         }
     });
     watch.Start(10);
@@ -104,6 +113,8 @@ TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
     watch.Stop();
 
     ASSERT_TRUE(pressed);
+    // While the worker reads the long file no page is being counted yet.
+    EXPECT_EQ(stepShown, "Counting pages");
     const CFileListModel& list = core.List();
     EXPECT_EQ(list.GetItemText(0, COL_STATUS), "Done");
     EXPECT_EQ(list.GetItemText(0, COL_WORDS), "3");
@@ -116,7 +127,13 @@ TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
     Settle(300);
     if (const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES"))
         RunProgram({"import", "-window", "root",
-                    std::string(pictures) + (withTheMouse ? "/stop-pressed.png" : "/processing-closed.png")});
+                    std::string(pictures) + (by == StopBy::Mouse     ? "/stop-pressed.png"
+                                             : by == StopBy::Closing ? "/processing-closed.png"
+                                                                     : "/processing-esc.png")});
 }
 
-INSTANTIATE_TEST_SUITE_P(StopPressedOrWindowClosed, StopInTheWindow, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(StopPressedWindowClosedOrEsc, StopInTheWindow,
+                         ::testing::Values(StopBy::Mouse, StopBy::Closing, StopBy::Esc),
+                         [](const ::testing::TestParamInfo<StopBy>& info) {
+                             return info.param == StopBy::Mouse ? "Mouse" : info.param == StopBy::Closing ? "Closing" : "Esc";
+                         });

@@ -4,13 +4,17 @@
 #include "resources/maker_settings.h"
 #include "app/core/about/system_info.h"
 #include "app/core/tallyleaf_core.h"
-#include "platform/shell_open.h"
+#include "app/core/desktop_open.h"
 
-// A failure shows nothing here; the link itself reports its own clicks.
-void CTallyleafCore::OnWebsite() { CLinkLabel::GotoURL(kHomePageAddress); }
+// Told as the link itself tells a click that opened nothing.
+void CTallyleafCore::OnWebsite() {
+    int result = CLinkLabel::GotoURL(kHomePageAddress);
+    if (result <= 32)
+        m_ui.MessageBox(CLinkLabel::ErrorText(result) + "\n\n" + kHomePageAddress, "Tallyleaf", MB_OK | MB_ICONWARNING);
+}
 
 void CTallyleafCore::OnEmailReport() {
     CSystemInfo info;
     info.Collect();
-    ShellOpen(BuildEmailReportAddress(info, kSupportEmailAddress));
+    OpenOrTell(m_ui, BuildEmailReportAddress(info, kSupportEmailAddress));
 }

@@ -113,7 +113,8 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     if (path.empty()) return kCountReadError;
     if (m_pProgressDlg) {
         m_pProgressDlg->m_strFileText = path;
-        m_pProgressDlg->m_strStatusText = "Page 1";
+        // Poppler reads the whole file before any page is known.
+        m_pProgressDlg->m_strStatusText = "Counting pages";
         m_pProgressDlg->UpdateData();
         PumpMessages();
     }

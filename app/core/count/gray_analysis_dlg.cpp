@@ -2,7 +2,7 @@
 
 #include "app/core/count/colour_analysis.h"
 #include "app/core/list/integer_text.h"
-#include "platform/shell_open.h"
+#include "app/core/desktop_open.h"
 #include "resources/tallyleaf_ids.h"
 
 int CGrayAnalysisDlg::TemplateId() const { return ids::IDD_GRAYBW; }
@@ -65,6 +65,6 @@ void CGrayAnalysisDlg::OnAdd(DialogControls& dlg) {
 
 void CGrayAnalysisDlg::OnView(DialogControls& dlg) {
     if (!TakeData(dlg)) return;
-    // Nothing to open without a name; the opener's answer is not shown.
-    if (!m_strFileName.empty()) ShellOpen(m_strFileName);
+    // Nothing to open without a name.
+    if (!m_strFileName.empty()) OpenOrTell(m_ui, m_strFileName);
 }

@@ -19,9 +19,11 @@ void CProcessingDlg::ShowPageStep(int page, int pages, const char* step) {
 }
 
 void CProcessingDlg::OnCommand(int id) {
-    // Enter presses the default button, Stop.
-    if (id == ids::IDC_PROCESSING_STOP || id == ids::IDOK) m_bStopRequested = true;
-    // Stop, Esc and closing the window end the dialog, which only hides it;
-    // the object lives on until the count deletes it.
-    if ((id == ids::IDC_PROCESSING_STOP || id == ids::IDCANCEL || id == ids::IDOK) && m_window) m_window->Hide();
+    // Enter presses the default button, Stop; Esc stops the count as
+    // closing the window does, since a hidden window could stop it no more.
+    const bool stop = id == ids::IDC_PROCESSING_STOP || id == ids::IDOK || id == ids::IDCANCEL;
+    if (!stop) return;
+    m_bStopRequested = true;
+    // The window only hides; the object lives on until the count deletes it.
+    if (m_window) m_window->Hide();
 }

@@ -16,9 +16,17 @@
 
 namespace {
 
+// A folder that cannot be written fails every report of every file: the
+// user is told once a count, with the first name, and the count goes on.
+bool g_reportFailureTold = false;
+
 void ReportOpenFailure(UserInterface& ui, const std::string& name) {
     NoteWriteFailure();
-    ui.MessageBox("Unable to open file: " + name, "Tallyleaf", MB_OK);
+    if (g_reportFailureTold) return;
+    g_reportFailureTold = true;
+    ui.MessageBox("Unable to open file: " + name +
+                      "\n\nOther report files this count cannot write are not named again.",
+                  "Tallyleaf", MB_OK);
 }
 
 // The reports are written beside their targets and put in place when they
@@ -57,6 +65,7 @@ void DropSideReport(std::FILE*& file, platform::WholeFileWriter& writer) {
 }  // namespace
 
 void CTallyleafCore::OpenRunSummaries() {
+    g_reportFailureTold = false;
     SideReports& files = g_sideReports;
     if (m_optionsDlg.m_bCountColourPages && !m_optionsDlg.m_strColourReportPath.empty()) {
         files.colorSummary =

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
-#include "platform/shell_open.h"
+#include "app/core/desktop_open.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void CTallyleafCore::OnDeleteKey() { OnDeleteHighlighted(); }
 
 void CTallyleafCore::OnOpenHighlighted() {
     for (int row = m_fileList.GetNextHighlighted(-1); row >= 0; row = m_fileList.GetNextHighlighted(row))
-        ShellOpen(m_fileList.GetItemText(row, COL_FILENAME));  // a failure shows nothing
+        if (!OpenOrTell(m_ui, m_fileList.GetItemText(row, COL_FILENAME))) break;  // told once, not once a row
 }
 
 void CTallyleafCore::SetUse(bool highlightedOnly, const char* use) {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/core/environment/write_failures.h"
-#include "platform/shell_open.h"
+#include "app/core/desktop_open.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"
 
@@ -36,7 +36,7 @@ bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     }
     if (quiet) return true;
     ui.MessageBox("Done", "File Saved", MB_OK);
-    if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) ShellOpen(path);
+    if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) OpenOrTell(ui, path);
     return true;
 }
 

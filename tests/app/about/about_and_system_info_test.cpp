@@ -233,3 +233,37 @@ TEST(HelpCommands, WebsiteAndEmailOpenTheirAddresses) {
     EXPECT_EQ(opener.opened[1].rfind("mailto:", 0), 0u);
     EXPECT_EQ(opener.opened[2], "Tallyleaf.chm");
 }
+
+// Where nothing opens (no xdg-open on a plain desktop), every command that
+// opens something says which file or address it could not open.
+TEST(HelpCommands, WhatCouldNotBeOpenedIsNamed) {
+    TempRegistry registry;
+    TempDir dir;
+    RecordingOpener opener;
+    opener.answer = false;
+    ScriptedUserInterface ui;
+    CTallyleafCore core(ui);
+    const std::string reports = dir.Path();
+    TempDir::WriteFile(reports + "/notext_report.txt", "/a.pdf,2\r\n");
+    core.m_optionsDlg.m_bCountWords = 1;
+    core.m_optionsDlg.m_strWordsReportsPath = reports;
+    core.AddFileRow("/tmp/some scan.pdf", 1);
+    core.List().SetHighlighted(0, true);
+
+    struct Case {
+        int command;
+        std::string named;
+    } cases[] = {{ids::ID_WEBSITE, "http"},
+                 {ids::ID_EMAIL_REPORT, "mailto:"},
+                 {ids::ID_HTML_HELP, "Tallyleaf.chm"},
+                 {ids::ID_OPEN_HIGHLIGHTED, "/tmp/some scan.pdf"},
+                 {ids::ID_OPEN_NO_TEXT_SUMMARY, reports + "/notext_report.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ui.messages.clear();
+        core.ExecuteCommand(c.command);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.find("Unable to open"), std::string::npos) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find(c.named), std::string::npos) << ui.messages[0].text;
+    }
+}

@@ -233,10 +233,12 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
         const char* what;
         bool colour;
         std::string stopAt;  // the processing window's step when Stop is pressed
+        int command = ids::IDC_PROCESSING_STOP;
     } cases[] = {
-        {"while its worker counts it", false, "Page 1"},
+        {"while its worker counts it", false, "Counting pages"},
         {"in its word pass", false, "Page: 2/3000 count words"},
         {"in its colour pass", true, "Page: 2/3000 color analysis"},
+        {"by Esc in its word pass", false, "Page: 2/3000 count words", ids::IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +246,7 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
         ui.onPump = [&] {
             if (!ui.modeless.empty() && ui.modeless[0]->texts[ids::IDC_PROCESSING_STATUS] == c.stopAt &&
                 ui.modeless[0]->texts[ids::IDC_PROCESSING_FILE] == Cell(1, COL_FILENAME))
-                ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
+                ui.modeless[0]->onCommand(c.command);
         };
         ui.answers.push_back(IDYES);
         core.OnCountFilesInList();

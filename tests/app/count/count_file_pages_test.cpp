@@ -110,7 +110,7 @@ TEST_F(CountTest, PageLimitCountsWordsOfTheFirstPagesOnly) {
     core.m_optionsDlg.m_nCountNPages = 3;
     statuses.clear();
     core.CountFilePages(path);
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Page 1", "Page: 1/3 count words", "Page: 2/3 count words",
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Counting pages", "Page: 1/3 count words", "Page: 2/3 count words",
                                                   "Page: 3/3 count words"}));
     EXPECT_EQ(ui.modeless.at(0)->texts[ids::IDC_PROCESSING_FILE], path);
     core.m_pProgressDlg = nullptr;

@@ -1,6 +1,7 @@
 // The files a count leaves beside the list: per-file words-per-page,
 // no-text, colour and inventory reports, and the run's summaries.
 #include "app/core/command_words.h"
+#include "app/core/environment/write_failures.h"
 #include "tests/app/count/count_test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ protected:
     std::vector<std::string> UnableMessages() {
         std::vector<std::string> texts;
         for (const auto& m : ui.messages)
-            if (m.text != "Done.") texts.push_back(m.text);
+            if (m.text.rfind("Unable", 0) == 0) texts.push_back(m.text);
         return texts;
     }
 };
@@ -106,20 +107,24 @@ TEST_F(SideReportsTest, RunsWithoutWordsOrReportFolders) {
     EXPECT_EQ(core.List().GetItemText(0, COL_COLOUR_PAGES), "0");
 }
 
-TEST_F(SideReportsTest, FolderThatCannotBeWrittenGivesOneMessagePerFile) {
+TEST_F(SideReportsTest, FolderThatCannotBeWrittenGivesOneMessagePerCount) {
     const std::string nowhere = dir / "missing";
     core.m_optionsDlg.m_strWordsReportsPath = nowhere;
     core.m_optionsDlg.m_strColourReportPath = nowhere;
     core.m_optionsDlg.m_strInventoryPath = nowhere;
     core.AddFileRow(TextFile("a.pdf", {{"x"}}), 1);
     core.AddFileRow(TextFile("b.pdf", {{"y"}}), 1);
+    // Twelve reports fail in each count; each count says so once, naming
+    // the first.
+    const std::string once = "Unable to open file: " + nowhere +
+                             "/color_report.csv\n\nOther report files this count cannot write are not named again.";
     core.OnCountFilesInList();
-    const std::string u = "Unable to open file: " + nowhere + "/";
-    std::vector<std::string> expected = {u + "color_report.csv", u + "notext_report.txt"};
-    for (const char* t : {"a.pdf", "b.pdf"})
-        for (const char* suffix : {"_words_per_page_report.txt", "_notext_report.txt", "_color_report.csv",
-                                   "_words_inventory.csv"})
-            expected.push_back(u + t + suffix);
-    EXPECT_EQ(UnableMessages(), expected);
+    EXPECT_EQ(UnableMessages(), std::vector<std::string>{once});
     EXPECT_EQ(core.List().GetItemText(1, COL_PAGES), "1");  // the count went on
+    EXPECT_TRUE(AnyWriteFailed());
+
+    ui.messages.clear();
+    ui.answers.push_back(IDYES);
+    core.OnCountFilesInList();
+    EXPECT_EQ(UnableMessages(), std::vector<std::string>{once});
 }

@@ -368,7 +368,7 @@ TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTh
     dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + full.Path() + "\r\n");
     RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], "-h", "-P", "-p", "-q"}, dir.Path(), false);
     EXPECT_EQ(run.exitStatus, 74);
-    EXPECT_NE(run.errors.find("Unable to open file: " + (full / "notext_report.txt")), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Unable to open file: " + full.Path() + "/"), std::string::npos) << run.errors;
     EXPECT_EQ(TempDir::ReadFile(full / "notext_report.txt"), "old summary\r\n");
     EXPECT_EQ(TempDir::ReadFile(full / "a.pdf_words_per_page_report.txt"), "1,99\r\n");
 }

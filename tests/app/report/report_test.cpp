@@ -2,6 +2,8 @@
 // side reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -200,15 +202,20 @@ TEST_F(ReportTest, SideReportCommandsOpenEachHighlightedRowsReport) {
              {{COL_USE, "No"}, {COL_FILENAME, "/a/two.pdf"}},
              {{COL_USE, "Yes"}, {COL_FILENAME, "/b/three.pdf"}},
              {{COL_USE, "Yes"}, {COL_FILENAME, "/b/four.pdf"}}});
-    core.m_optionsDlg.m_strWordsReportsPath = "/r";
+    const std::string r = dir.Path();
+    core.m_optionsDlg.m_strWordsReportsPath = r;
+    for (const char* name : {"one", "two", "three", "four"})
+        for (const char* suffix : {".pdf_words_per_page_report.txt", ".pdf_notext_report.txt"})
+            TempDir::WriteFile(r + "/" + name + suffix, "1");
+    std::remove((r + "/two.pdf_notext_report.txt").c_str());  // never written: not opened
     for (int row : {0, 1, 3}) core.List().SetHighlighted(row, true);
 
     ASSERT_TRUE(core.ExecuteCommand(ids::ID_SHOW_WORDS_PER_PAGE_REPORT));
     ASSERT_TRUE(core.ExecuteCommand(ids::ID_SHOW_NO_TEXT_REPORT));
     EXPECT_EQ(opened, (std::vector<std::string>{
-                          "/r/one.pdf_words_per_page_report.txt", "/r/two.pdf_words_per_page_report.txt",
-                          "/r/four.pdf_words_per_page_report.txt", "/r/one.pdf_notext_report.txt",
-                          "/r/two.pdf_notext_report.txt", "/r/four.pdf_notext_report.txt"}));
+                          r + "/one.pdf_words_per_page_report.txt", r + "/two.pdf_words_per_page_report.txt",
+                          r + "/four.pdf_words_per_page_report.txt", r + "/one.pdf_notext_report.txt",
+                          r + "/four.pdf_notext_report.txt"}));
 
     opened.clear();
     ASSERT_TRUE(core.ExecuteCommand(ids::ID_OPEN_NO_TEXT_SUMMARY));  // COUNTWORDS off
@@ -216,7 +223,7 @@ TEST_F(ReportTest, SideReportCommandsOpenEachHighlightedRowsReport) {
     ASSERT_TRUE(core.ExecuteCommand(ids::ID_OPEN_NO_TEXT_SUMMARY));
     core.m_optionsDlg.m_strWordsReportsPath.clear();
     ASSERT_TRUE(core.ExecuteCommand(ids::ID_OPEN_NO_TEXT_SUMMARY));
-    EXPECT_EQ(opened, std::vector<std::string>{"/r/notext_report.txt"});
+    EXPECT_EQ(opened, std::vector<std::string>{r + "/notext_report.txt"});
     EXPECT_TRUE(ui.messages.empty());
 }
 
