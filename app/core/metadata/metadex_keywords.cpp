@@ -1,8 +1,10 @@
 // The metadata object held for the run, and the keywords column.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -105,6 +107,36 @@ private:
     int m_fd;
 };
 
+// The module runs in this process and writes its progress lines to standard
+// output, which carries only what the user asked for (a report of -T, say):
+// while it works, its lines go to the null device.
+class StandardOutputSilenced {
+public:
+    StandardOutputSilenced()
+    {
+        std::fflush(stdout);
+        m_saved = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDOUT_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~StandardOutputSilenced()
+    {
+        std::fflush(stdout);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDOUT_FILENO);
+            close(m_saved);
+        }
+    }
+    StandardOutputSilenced(const StandardOutputSilenced&) = delete;
+    StandardOutputSilenced& operator=(const StandardOutputSilenced&) = delete;
+
+private:
+    int m_saved;
+};
+
 class CBstr {
 public:
     explicit CBstr(const std::string& text) : m_text(BstrFromUtf8(text))
@@ -180,7 +212,10 @@ std::string CTallyleafCore::GetKeywords(const std::string& path)
         // null device.
         Check(m_pMetadex->put_removeXmp(0));
         BSTR result = nullptr;
-        Check(m_pMetadex->getMetadexFile(CBstr(path).get(), CBstr("nul").get(), &result));
+        {
+            const StandardOutputSilenced quiet;
+            Check(m_pMetadex->getMetadexFile(CBstr(path).get(), CBstr("nul").get(), &result));
+        }
         SysFreeString(result);
         keywords = ReadKeywordsFromXml(exportFile.Contents());
     } catch (const _com_error&) {

@@ -31,7 +31,10 @@ protected:
         EXPECT_TRUE(core.OnInitDialog());
         core.m_optionsDlg.m_bKeywords = 1;
         core.AddFileRow(pdf, 1);
+        testing::internal::CaptureStdout();
         const std::string keywords = core.List().GetItemText(0, COL_KEYWORDS);
+        // The module's progress lines never reach the program's output.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         core.RunExitPath();
         EXPECT_EQ(TempDir::ReadFile(pdf), before);
         // The exchange file is gone again.
