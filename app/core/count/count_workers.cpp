@@ -88,6 +88,9 @@ CountWorkers::CountWorkers(int size, std::function<void(const std::string&)> tel
 }
 
 CountWorkers::~CountWorkers() {
+    // Each worker takes a while to end (its libraries unmapped): all are
+    // told first, so that they end at the same time rather than in turn.
+    for (auto& slot : m_slots) slot->process.AskToEnd();
     for (auto& slot : m_slots) slot->process.Stop();
 }
 
