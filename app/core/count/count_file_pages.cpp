@@ -56,18 +56,23 @@ void CTallyleafCore::CountAhead(int row, bool recountAll) {
 
 void CTallyleafCore::CountMoreAhead() {
     CountWorkers& workers = Workers();
-    // One worker counts the driver's file only. With more, the files ahead
-    // of the driver are queued as workers can take them, however far the
-    // driver lags behind a long file, so that no worker waits for it: only
-    // the memory of the results the driver has not taken yet bounds how far.
-    // A count of pages alone keeps many more in the queue: its workers are
-    // sent their next small jobs behind the running one.
+    // One worker counts the driver's file only. With more, while words or
+    // colour are counted, the files ahead of the driver are queued as
+    // workers can take them, however far the driver lags behind a long
+    // file, so that no worker waits for it: only the memory of the results
+    // the driver has not taken yet bounds how far. A count of pages alone
+    // is quick on every file and comes back in a few bytes: it runs a fixed
+    // way ahead, its workers sent their next small jobs behind the running
+    // one.
     const bool pagesOnly = !m_optionsDlg.m_bCountWords && !m_optionsDlg.m_bCountColourPages;
     const size_t size = static_cast<size_t>(workers.Size());
-    const size_t unfinished = size == 1 ? 1 : (pagesOnly ? 64 : 4) * size;
-    const auto held = [&] { return workers.HeldBytes() + m_countAhead.size() * kAheadJobBytes; };
-    for (; m_nextAheadRow < m_fileList.GetItemCount(); ++m_nextAheadRow) {
-        if (size == 1 ? !m_countAhead.empty() : workers.Unfinished() >= unfinished || held() >= kAheadHeldBytes) break;
+    const auto enough = [&] {
+        if (size == 1) return !m_countAhead.empty();
+        if (pagesOnly) return m_countAhead.size() >= 64 * size;
+        return workers.Unfinished() >= 4 * size ||
+               workers.HeldBytes() + m_countAhead.size() * kAheadJobBytes >= kAheadHeldBytes;
+    };
+    for (; m_nextAheadRow < m_fileList.GetItemCount() && !enough(); ++m_nextAheadRow) {
         if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
         if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !m_aheadRecountAll) continue;
         const std::string& path = m_fileList.GetItemText(m_nextAheadRow, COL_FILENAME);
