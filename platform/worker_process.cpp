@@ -256,12 +256,16 @@ void WorkerProcess::Kill() {
     Reap();
 }
 
+void WorkerProcess::AskToEnd() {
+    if (m_pid > 0 && m_fd >= 0) ::shutdown(m_fd, SHUT_WR);
+}
+
 void WorkerProcess::Stop() {
     if (m_pid <= 0) {
         Reap();
         return;
     }
-    ::shutdown(m_fd, SHUT_WR);
+    AskToEnd();
     // An idle worker ends on its own at once; a busy one is ended. It is
     // looked at without reaping: Reap forgets its pid first.
     for (int i = 0; i < 50; ++i) {

@@ -53,6 +53,9 @@ public:
     bool ReadUsage(Usage& usage) const;
     // Ends the worker at once and reaps it.
     void Kill();
+    // Closes its input so that it ends by itself, without waiting: several
+    // workers told first end together, then Stop reaps each.
+    void AskToEnd();
     // Closes its input so that it ends by itself, then reaps it (killing it
     // when it does not end within a moment).
     void Stop();

@@ -298,6 +298,8 @@ private:
     // Queues the counts of the used rows from `row` on, as many as the
     // workers can run ahead of the driver; the driver takes them in order.
     void CountAhead(int row, bool recountAll);
+    // Queues more of them while the driver waits, as workers become free.
+    void CountMoreAhead();
     void CancelCountAhead();
     // Counts the job in a worker, pumping messages meanwhile; a Stop seen
     // while waiting (when stoppable) abandons it with kCountStopped.
@@ -328,6 +330,8 @@ private:
     };
     std::deque<AheadJob> m_countAhead;
     int m_nextAheadRow = 0;
+    bool m_aheadRecountAll = false;
+    bool m_countingAhead = false;  // a run counts ahead
     // The last file counted and what its worker found.
     std::string m_countedPath;
     CountJobResult m_countedFile;

@@ -20,7 +20,9 @@
 //    widgets on every page, counted for pages (against the one-core Poppler
 //    loop), for words with short letters mixed in (against pdftotext one
 //    file after another, and each long document alone against pdftotext on
-//    it) and for colour (against gs -sDEVICE=inkcov);
+//    it) and for colour (against gs -sDEVICE=inkcov); the longest first
+//    with hundreds of letters behind it, words and colour on, against
+//    pdftotext one file after another and against the longest alone;
 //  - 10,000 small files written here whose page counts change from file to
 //    file, against the one-core Poppler loop, and the program's own CPU;
 //  - the folders' files on the command line with the keywords column on,
@@ -471,6 +473,22 @@ void DocumentsCase(ProgramRun& run, const WrittenDocuments& docs) {
     }
     Line("each long document alone / pdftotext, words", Format("%.2fx at worst", worst) + " (" + worstName + ")",
          "<= 1.5x", worst <= 1.5, allOk);
+
+    // The longest manual first and hundreds of letters behind it, words and
+    // colour on: the other workers count the letters while one counts the
+    // manual, so that the list takes about what the manual alone takes.
+    if (!docs.longest.empty() && !docs.letters.empty()) {
+        TempDir linkFolder;
+        std::vector<std::string> list{docs.longest};
+        for (const std::string& letter : LinksTo(linkFolder / "letters", docs.letters, 300)) list.push_back(letter);
+        const std::string both = "COUNTWORDS\r\nCOUNTCOLORPAGES\r\n";
+        Usage all = run.Count(list, both);
+        Usage alone = run.Count({docs.longest}, both);
+        Usage tool = ToolPerFile({"pdftotext"}, list, {"/dev/null"}, kToolSecondsPerDocument);
+        Line("long + 300 letters, words, colour / pdftotext", Ratio(all, tool), "", true, all.ok);
+        Line("long + 300 letters / the long one alone", Ratio(all, alone), "<= 1.25x", all.wall / alone.wall <= 1.25,
+             all.ok && alone.ok);
+    }
 
     // gs takes long: colour on the form and two manuals.
     std::vector<std::string> coloured;

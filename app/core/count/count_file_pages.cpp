@@ -14,6 +14,10 @@
 namespace {
 
 constexpr size_t kWordsListLimit = 1000;
+// How far a count runs ahead of its driver: the results waiting for it may
+// take this much memory (with a job's own share for each queued file).
+constexpr unsigned long long kAheadHeldBytes = 256ull << 20;
+constexpr unsigned long long kAheadJobBytes = 512;
 
 bool CanOpen(const std::string& path) { return RegularFile(path).IsOpen(); }
 
@@ -44,17 +48,33 @@ CountWorkers& CTallyleafCore::Workers() {
 }
 
 void CTallyleafCore::CountAhead(int row, bool recountAll) {
-    CountWorkers& workers = Workers();
-    // One worker counts the driver's file only; more run well ahead, so
-    // that a slow file does not keep the others idle. A count of pages alone
-    // comes back in a few bytes: it may run much further ahead, past the odd
-    // slow file among many quick ones.
-    const bool pagesOnly = !m_optionsDlg.m_bCountWords && !m_optionsDlg.m_bCountColourPages;
-    const size_t ahead = workers.Size() == 1 ? 1 : (pagesOnly ? 64 : 4) * static_cast<size_t>(workers.Size());
     if (m_nextAheadRow < row) m_nextAheadRow = row;
-    for (; m_nextAheadRow < m_fileList.GetItemCount() && m_countAhead.size() < ahead; ++m_nextAheadRow) {
+    m_aheadRecountAll = recountAll;
+    m_countingAhead = true;
+    CountMoreAhead();
+}
+
+void CTallyleafCore::CountMoreAhead() {
+    CountWorkers& workers = Workers();
+    // One worker counts the driver's file only. With more, while words or
+    // colour are counted, the files ahead of the driver are queued as
+    // workers can take them, however far the driver lags behind a long
+    // file, so that no worker waits for it: only the memory of the results
+    // the driver has not taken yet bounds how far. A count of pages alone
+    // is quick on every file and comes back in a few bytes: it runs a fixed
+    // way ahead, its workers sent their next small jobs behind the running
+    // one.
+    const bool pagesOnly = !m_optionsDlg.m_bCountWords && !m_optionsDlg.m_bCountColourPages;
+    const size_t size = static_cast<size_t>(workers.Size());
+    const auto enough = [&] {
+        if (size == 1) return !m_countAhead.empty();
+        if (pagesOnly) return m_countAhead.size() >= 64 * size;
+        return workers.Unfinished() >= 4 * size ||
+               workers.HeldBytes() + m_countAhead.size() * kAheadJobBytes >= kAheadHeldBytes;
+    };
+    for (; m_nextAheadRow < m_fileList.GetItemCount() && !enough(); ++m_nextAheadRow) {
         if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
-        if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !recountAll) continue;
+        if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !m_aheadRecountAll) continue;
         const std::string& path = m_fileList.GetItemText(m_nextAheadRow, COL_FILENAME);
         if (path.empty()) continue;
         AheadJob next {MakeCountJob(path), ++m_lastTicket};
@@ -71,6 +91,7 @@ void CTallyleafCore::CancelCountAhead() {
     }
     m_countAhead.clear();
     m_nextAheadRow = 0;
+    m_countingAhead = false;
 }
 
 CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppable) {
@@ -91,7 +112,10 @@ CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppabl
     CountJobResult result;
     bool done = workers.Wait(ticket, result, [&] {
         PumpMessages();
-        return !(stoppable && CountStopRequested());
+        if (stoppable && CountStopRequested()) return false;
+        // Workers that finished their files meanwhile take the next ones.
+        if (m_countingAhead) CountMoreAhead();
+        return true;
     });
     if (done) return result;
     // Stop while the file was counted: the run ends with this file, which

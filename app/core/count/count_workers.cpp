@@ -61,6 +61,19 @@ CountJobResult RunCountJobHere(const CountJob& job) {
     return result;
 }
 
+unsigned long long ResultBytes(const CountJobResult& result) {
+    // With what a map's node and each allocation cost besides.
+    constexpr unsigned long long kNode = 64, kAllocation = 16;
+    constexpr size_t kShortString = 15;  // kept inside the string itself
+    unsigned long long bytes = sizeof(CountJobResult) + kNode;
+    bytes += result.pages.capacity() * sizeof(PageWordsRecord) + kAllocation;
+    bytes += result.colour.capacity() * sizeof(int) + kAllocation;
+    bytes += result.inventory.capacity() * sizeof(WordsInventory::Entry) + kAllocation;
+    for (const WordsInventory::Entry& e : result.inventory)
+        if (e.word.capacity() > kShortString) bytes += e.word.capacity() + kAllocation;
+    return bytes;
+}
+
 int DefaultCountWorkers() {
     // The cores this process may run on (taskset, a cpuset), not all there are.
     cpu_set_t allowed;
@@ -75,6 +88,9 @@ CountWorkers::CountWorkers(int size, std::function<void(const std::string&)> tel
 }
 
 CountWorkers::~CountWorkers() {
+    // Each worker takes a while to end (its libraries unmapped): all are
+    // told first, so that they end at the same time rather than in turn.
+    for (auto& slot : m_slots) slot->process.AskToEnd();
     for (auto& slot : m_slots) slot->process.Stop();
 }
 
@@ -158,8 +174,28 @@ void CountWorkers::StartQueued() {
     }
 }
 
+void CountWorkers::Keep(long ticket, CountJobResult result) {
+    auto done = m_done.find(ticket);
+    if (done != m_done.end()) Drop(done);
+    m_heldBytes += ResultBytes(result);
+    m_done.emplace(ticket, std::move(result));
+}
+
+CountJobResult CountWorkers::Drop(std::map<long, CountJobResult>::iterator done) {
+    m_heldBytes -= std::min(m_heldBytes, ResultBytes(done->second));
+    CountJobResult result = std::move(done->second);
+    m_done.erase(done);
+    return result;
+}
+
+size_t CountWorkers::Unfinished() const {
+    size_t jobs = m_queue.size();
+    for (const auto& slot : m_slots) jobs += (slot->ticket != 0 ? 1 : 0) + slot->next.size();
+    return jobs;
+}
+
 void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
-    m_done[slot.ticket] = result;
+    Keep(slot.ticket, result);
     slot.ticket = 0;
     if (slot.next.empty()) return;
     // The worker goes on with the job sent behind this one.
@@ -191,7 +227,7 @@ bool CountWorkers::Holds(const Slot& slot, const std::vector<long>& tickets) {
 void CountWorkers::RanOut(Slot& slot) {
     const long ticket = slot.ticket;
     Requeue(slot, {ticket});
-    m_done[ticket] = RanOutResult();
+    Keep(ticket, RanOutResult());
 }
 
 void CountWorkers::EndedUnheard(Slot& slot) {
@@ -280,8 +316,7 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
     for (;;) {
         auto done = m_done.find(ticket);
         if (done != m_done.end()) {
-            result = std::move(done->second);
-            m_done.erase(done);
+            result = Drop(done);
             return true;
         }
         auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
@@ -290,7 +325,7 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             // only.
             CountJob job = std::move(queued->job);
             m_queue.erase(queued);
-            m_done[ticket] = RunCountJobHere(job);
+            Keep(ticket, RunCountJobHere(job));
             continue;
         }
         const bool running = std::any_of(m_slots.begin(), m_slots.end(),
@@ -306,7 +341,10 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
 }
 
 void CountWorkers::Cancel(const std::vector<long>& tickets) {
-    for (long ticket : tickets) m_done.erase(ticket);
+    for (long ticket : tickets) {
+        auto done = m_done.find(ticket);
+        if (done != m_done.end()) Drop(done);
+    }
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
                                  [&](const Queued& q) { return Among(q.ticket, tickets); }),
                   m_queue.end());

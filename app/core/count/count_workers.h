@@ -41,6 +41,10 @@ public:
     // Abandons jobs (a worker running or holding one is ended).
     void Cancel(long ticket) { Cancel(std::vector<long>{ticket}); }
     void Cancel(const std::vector<long>& tickets);
+    // Jobs not yet counted: queued, running or sent behind a running one.
+    size_t Unfinished() const;
+    // About the memory the results not yet waited for take.
+    unsigned long long HeldBytes() const { return m_heldBytes; }
 
 private:
     struct Queued {
@@ -73,6 +77,9 @@ private:
     // worker heard in between, mean that the program cannot run.
     void EndedUnheard(Slot& slot);
     void TellCannotRun();
+    // The results not yet waited for, and the memory they take.
+    void Keep(long ticket, CountJobResult result);
+    CountJobResult Drop(std::map<long, CountJobResult>::iterator done);
     // Ends the slot's worker; what it held, but for the tickets given, is
     // queued again, ahead of the rest.
     void Requeue(Slot& slot, const std::vector<long>& except);
@@ -82,6 +89,7 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::deque<Queued> m_queue;
     std::map<long, CountJobResult> m_done;
+    unsigned long long m_heldBytes = 0;  // of m_done
     std::function<void(const std::string&)> m_tell;
     // No worker can be started (no program, or one that cannot run): jobs
     // are counted here when they are waited for.
@@ -93,6 +101,9 @@ private:
 
 // One worker per core (at most 8).
 int DefaultCountWorkers();
+
+// About the memory a result takes while it waits for the driver.
+unsigned long long ResultBytes(const CountJobResult& result);
 
 // Runs a job in this process, for when no worker program can be started:
 // the count state and the words inventory of the caller are kept.

@@ -1,6 +1,11 @@
 // The count over the list: rows, statuses, totals, the question on a
 // second count, the exit-code value, the scripts' values, Stop, and the
 // side reports it leaves.
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <set>
 
 #include "app/core/command_words.h"
@@ -9,6 +14,7 @@
 #include "platform/registry.h"
 #include "resources/tallyleaf_ids.h"
 #include "tests/app/count/count_test_support.h"
+#include "tests/support/process_group_probe.h"
 #include "tests/support/temp_registry.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +39,37 @@ std::string Published(const std::string& name) {
     RegCloseKey(key);
     return status == ERROR_SUCCESS ? std::string(data) : "<absent>";
 }
+
+// The child worker that has the file open, or 0.
+pid_t WorkerReading(const std::string& path) {
+    for (pid_t worker : ChildrenRunning(::getpid(), "tallyleaf-counter")) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(worker) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec) == path) return worker;
+    }
+    return 0;
+}
+
+// The names of the folder's files closed after a read since the last call.
+class FilesRead {
+public:
+    explicit FilesRead(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_NOWRITE);
+    }
+    ~FilesRead() { ::close(m_fd); }
+    void Into(std::set<std::string>& names) {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.insert(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+    }
+
+private:
+    int m_fd;
+};
 
 }  // namespace
 
@@ -296,6 +333,49 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncountedWithoutWorkers) {
     EXPECT_EQ(RunProgram({dir / "tests", "--gtest_brief=1",
                           "--gtest_filter=CountDriverTest.StopLeavesTheRowItCutShortUncounted"}),
               0);
+}
+
+// While the driver waits for a long file, the other workers count every
+// file behind it, however many: the worker on the long file is held until
+// they all have been read (or long past that), then let go.
+TEST_F(CountDriverTest, FilesBehindALongOneAreCountedWhileItRuns) {
+    core.m_optionsDlg.m_bCountWords = 1;
+    core.m_nCountWorkers = 2;
+    const std::string longFile = dir.Write("long.pdf", pdf_fixtures::SlowPdf(40));
+    AddRow(longFile);
+    const std::string shortFolder = dir / "short";
+    fs::create_directory(shortFolder);
+    const int shortFiles = 40;  // many times what two workers hold
+    for (int i = 0; i < shortFiles; ++i)
+        AddRow(dir.Write("short/" + std::to_string(i) + ".pdf",
+                         pdf_fixtures::TextPdf(std::vector<std::vector<std::string>>(1 + i % 3, {"some words"}))));
+
+    FilesRead watch(shortFolder);
+    std::set<std::string> read;
+    pid_t held = 0;
+    size_t readWhileHeld = 0;
+    bool released = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    ui.onPump = [&] {
+        if (released) return;
+        watch.Into(read);
+        if (held == 0 && (held = WorkerReading(longFile)) != 0) ::kill(held, SIGSTOP);
+        if (held == 0 || (read.size() < static_cast<size_t>(shortFiles) && std::chrono::steady_clock::now() < giveUp))
+            return;
+        readWhileHeld = read.size();
+        ::kill(held, SIGCONT);
+        released = true;
+    };
+    core.OnCountFilesInList();
+
+    ASSERT_TRUE(released) << "the long file was not seen counted";
+    EXPECT_EQ(readWhileHeld, static_cast<size_t>(shortFiles)) << "files behind the long one waited for it";
+    EXPECT_EQ(Cell(0, COL_PAGES), "40");
+    for (int i = 0; i < shortFiles; ++i) {
+        EXPECT_EQ(Cell(1 + i, COL_STATUS), "Done");
+        EXPECT_EQ(Cell(1 + i, COL_PAGES), std::to_string(1 + i % 3));
+        EXPECT_EQ(Cell(1 + i, COL_WORDS), std::to_string(2 * (1 + i % 3)));
+    }
 }
 
 TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {

@@ -219,3 +219,31 @@ TEST(CountWorkers, AWorkerThatCouldNotRunForAWhileIsNotSilent) {
         EXPECT_FALSE(release) << "counted before the hold was over";
     }
 }
+
+// The results not yet taken are what bounds how far a count runs ahead:
+// their memory is counted while they wait, with the words inventory, and
+// given back when they are taken or cancelled.
+TEST(CountWorkers, ResultsWaitingToBeTakenAreCountedInTheirMemory) {
+    TempDir dir;
+    const std::string file = dir.Write("words.pdf", pdf_fixtures::TextPdf({{"one two three", "four five"}, {"six"}}));
+    CountJob job = WordsJob(file);
+    job.inventory = true;
+    // One worker counts them in the order given.
+    CountWorkers workers(1);
+    for (long ticket = 1; ticket <= 4; ++ticket) workers.Submit(ticket, job);
+    CountJobResult last;
+    ASSERT_TRUE(workers.Wait(4, last, [] { return true; }));
+    ASSERT_FALSE(last.inventory.empty());
+    const unsigned long long each = ResultBytes(last);
+    EXPECT_GT(each, last.inventory.size() * sizeof(WordsInventory::Entry) + last.pages.size() * sizeof(PageWordsRecord));
+    EXPECT_EQ(workers.Unfinished(), 0u);
+    EXPECT_EQ(workers.HeldBytes(), 3 * each);
+
+    workers.Cancel(1);
+    EXPECT_EQ(workers.HeldBytes(), 2 * each);
+    CountJobResult result;
+    ASSERT_TRUE(workers.Wait(2, result, [] { return true; }));
+    EXPECT_EQ(workers.HeldBytes(), each);
+    ASSERT_TRUE(workers.Wait(3, result, [] { return true; }));
+    EXPECT_EQ(workers.HeldBytes(), 0u);
+}
