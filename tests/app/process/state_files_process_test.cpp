@@ -153,27 +153,8 @@ TEST(StateFiles, FilesTheProgramMakesTakeTheCallersUmask) {
     }
 }
 
-// A document whose pages each take the word count a while: every page
-// shows one long content stream.
-std::string SlowWordsPdf(int pages) {
-    std::string text;
-    for (int line = 0; line < 2500; ++line)
-        text += "BT /F1 7 Tf 30 " + std::to_string(30 + line % 720) + " Td (slow words on a page) Tj ET\n";
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                                        pdf_fixtures::Stream(text)};
-    std::string kids;
-    for (int page = 0; page < pages; ++page) {
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                          "/Resources << /Font << /F1 3 0 R >> >> >>");
-        kids += std::to_string(objects.size()) + " 0 R ";
-    }
-    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>";
-    return ClassicPdf(objects);
-}
-
 TEST(StateFiles, ASignalThatEndsACountLeavesNoTemporaryFile) {
-    const std::string slow = SlowWordsPdf(400);
+    const std::string slow = pdf_fixtures::SlowPdf(400, 2500);
     const struct {
         int signal;
         bool display;
