@@ -112,6 +112,15 @@ TEST_F(SpineTest, FileTimesAreZeroPaddedLocalTime) {
     // the same shape.
     std::string created = GetCreatedTime(pdf);
     EXPECT_TRUE(created.empty() || created.size() == 19u) << created;
+    struct statx sx {};
+    if (::statx(AT_FDCWD, pdf.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+        const std::time_t born = static_cast<std::time_t>(sx.stx_btime.tv_sec);
+        std::tm utc {};
+        gmtime_r(&born, &utc);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+        EXPECT_EQ(created, text);
+    }
     EXPECT_EQ(GetModifiedTime(dir / "missing"), "");
 }
 

@@ -64,23 +64,29 @@ void CTallyleafCore::CountMoreAhead() {
     // is quick on every file and comes back in a few bytes: it runs a fixed
     // way ahead, its workers sent their next small jobs behind the running
     // one.
+    std::vector<CountWorkers::Ahead> submitted;  // given to the workers together
     const bool pagesOnly = !m_optionsDlg.m_bCountWords && !m_optionsDlg.m_bCountColourPages;
     const size_t size = static_cast<size_t>(workers.Size());
     const auto enough = [&] {
         if (size == 1) return !m_countAhead.empty();
         if (pagesOnly) return m_countAhead.size() >= 64 * size;
-        return workers.Unfinished() >= 4 * size ||
+        return workers.Unfinished() + submitted.size() >= 4 * size ||
                workers.HeldBytes() + m_countAhead.size() * kAheadJobBytes >= kAheadHeldBytes;
     };
+    // Topped up by several jobs a worker at once, not by one a row taken.
+    if (size > 1 && pagesOnly && m_countAhead.size() + 8 * size > 64 * size) return;
     for (; m_nextAheadRow < m_fileList.GetItemCount() && !enough(); ++m_nextAheadRow) {
         if (m_fileList.GetItemText(m_nextAheadRow, COL_USE) != "Yes") continue;
         if (m_fileList.GetItemNumber(m_nextAheadRow, COL_PAGES) > 0 && !m_aheadRecountAll) continue;
         const std::string& path = m_fileList.GetItemText(m_nextAheadRow, COL_FILENAME);
         if (path.empty()) continue;
         AheadJob next {MakeCountJob(path), ++m_lastTicket};
-        workers.Submit(next.ticket, next.job);
+        // The row's size orders the queue: the file is not looked at again.
+        const long long bytes = m_fileList.GetItemNumber(m_nextAheadRow, COL_FILESIZE);
+        submitted.push_back({next.ticket, next.job, static_cast<unsigned long long>(std::max(bytes, 0LL))});
         m_countAhead.push_back(std::move(next));
     }
+    workers.SubmitAhead(std::move(submitted));
 }
 
 void CTallyleafCore::CancelCountAhead() {

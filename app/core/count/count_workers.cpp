@@ -15,7 +15,9 @@ namespace {
 
 constexpr char kWorkerProgram[] = "tallyleaf-counter";
 constexpr int kServiceMilliseconds = 20;
-constexpr size_t kJobsSentAhead = 3;  // behind a worker's running job
+// Behind a worker's running job; topped up only once half are done, so
+// that one write carries several jobs rather than one a job.
+constexpr size_t kJobsSentAhead = 8;
 // Workers that end before they say that they run, one after another: a
 // worker killed from outside is one; a program that cannot run makes more
 // at once.
@@ -111,8 +113,19 @@ bool CountWorkers::StartWorker(Slot& slot) {
 }
 
 void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
-    Queued queued {ticket, job, first ? 0 : FileSize(job.path), first};
-    if (first) {
+    Enqueue({ticket, job, first ? 0 : FileSize(job.path), first});
+    // Answers that came meanwhile free their workers for the queue.
+    Service(0);
+}
+
+void CountWorkers::SubmitAhead(std::vector<Ahead> jobs) {
+    if (jobs.empty()) return;
+    for (Ahead& ahead : jobs) Enqueue({ahead.ticket, std::move(ahead.job), ahead.size, false});
+    Service(0);
+}
+
+void CountWorkers::Enqueue(Queued queued) {
+    if (queued.first) {
         m_queue.push_front(std::move(queued));
     } else {
         // Behind the jobs put first and the larger files; among files of one
@@ -121,8 +134,6 @@ void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
                                [&](const Queued& q) { return !q.first && q.size < queued.size; });
         m_queue.insert(at, std::move(queued));
     }
-    // Answers that came meanwhile free their workers for the queue.
-    Service(0);
 }
 
 bool CountWorkers::Launch(Slot& slot, const Queued& next) {
@@ -160,6 +171,7 @@ void CountWorkers::StartQueued() {
         if (m_queue.empty()) return;
         Slot& slot = *s;
         if (slot.ticket == 0 || !slot.process.Running() || !Quick(slot.job)) continue;
+        if (slot.next.size() > kJobsSentAhead / 2) continue;
         size_t count = 0;
         const size_t room = kJobsSentAhead - std::min(slot.next.size(), kJobsSentAhead);
         while (count < room && count < m_queue.size() && Quick(m_queue[count].job)) ++count;

@@ -34,6 +34,15 @@ public:
     // first, so that a long file does not start last; results are waited
     // for by ticket, in whatever order the caller wants.
     void Submit(long ticket, const CountJob& job, bool first = false);
+    // Jobs queued ahead of their need, in the same order, with the sizes
+    // of their files already known; the workers are looked at once for all
+    // of them, not once a job.
+    struct Ahead {
+        long ticket;
+        CountJob job;
+        unsigned long long size;
+    };
+    void SubmitAhead(std::vector<Ahead> jobs);
     // Waits for the ticket's result. `whileWaiting` runs between checks
     // (about every 20 ms); when it returns false the job is abandoned and
     // Wait returns false, as it does for a ticket that is not known.
@@ -53,6 +62,7 @@ private:
         unsigned long long size = 0;  // of the file, for the order of the queue
         bool first = false;           // stays ahead of the files ordered by size
     };
+    void Enqueue(Queued queued);
     struct Slot {
         platform::WorkerProcess process;
         long ticket = 0;  // 0: free

@@ -8,3 +8,5 @@
 std::string CsvField(const std::string& text);
 // A field that is always quoted, with its quotes doubled.
 std::string QuotedCsvField(const std::string& text);
+// The same, added to the end of `out`.
+void AppendQuotedCsvField(std::string& out, const std::string& text);

@@ -32,6 +32,12 @@ void CFileListModel::RemoveListener(FileListListener* listener) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
+void CFileListModel::Reserve(size_t rows) {
+    // Never less than doubling: lists added one after another still grow
+    // in steps, not a move of every row for each.
+    if (rows > m_rows.capacity()) m_rows.reserve(std::max(rows, 2 * m_rows.capacity()));
+}
+
 int CFileListModel::InsertItem(int index, const std::string& useText) {
     if (index < 0 || index > GetItemCount()) index = GetItemCount();
     Row row;

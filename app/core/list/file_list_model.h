@@ -71,6 +71,9 @@ public:
     void RemoveListener(FileListListener* listener);
 
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // Room for this many rows in all, made before a list of known length
+    // is added so that the rows are not moved again and again as it grows.
+    void Reserve(size_t rows);
     // Inserts an empty row at index (clamped to the end); returns its index.
     int InsertItem(int index, const std::string& useText);
     bool DeleteItem(int index);

@@ -23,11 +23,9 @@ std::string FormatFileTime(std::time_t t) {
 }  // namespace
 
 std::string GetCreatedTime(const RegularFile& file) {
-    if (!file.IsOpen()) return "";
-    struct statx sx {};
-    if (statx(file.Descriptor(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0) return "";
-    if (!(sx.stx_mask & STATX_BTIME)) return "";  // the file system keeps no birth time
-    return FormatFileTime(static_cast<std::time_t>(sx.stx_btime.tv_sec));
+    std::int64_t seconds = 0;
+    if (!file.BirthTime(seconds)) return "";  // the file system keeps no birth time
+    return FormatFileTime(static_cast<std::time_t>(seconds));
 }
 
 std::string GetCreatedTime(const std::string& path) { return GetCreatedTime(RegularFile(path)); }

@@ -19,6 +19,7 @@ bool CTallyleafCore::ReadListFile(const std::string& fileName) {
         return false;
     }
     LongOperation op(*this);
+    m_fileList.Reserve(static_cast<size_t>(m_fileList.GetItemCount()) + entries.size());
     for (const ListFileEntry& entry : entries) {
         if (ExitRequested()) break;
         AddFileRow(entry.path, entry.use ? 1 : 0);

@@ -18,8 +18,15 @@ public:
     int Descriptor() const { return m_fd; }
     const struct stat& Status() const { return m_status; }
     std::uint64_t Size() const { return static_cast<std::uint64_t>(m_status.st_size); }
+    // When the file was made, read with its status; false where the file
+    // system keeps no birth time.
+    bool BirthTime(std::int64_t& seconds) const;
 
 private:
+    bool ReadStatus(int fd);
+
     int m_fd = -1;
     struct stat m_status {};
+    bool m_hasBirthTime = false;
+    std::int64_t m_birthSeconds = 0;
 };

@@ -1,4 +1,6 @@
 // The CSV report of the rows in use: thirteen quoted columns, CR LF lines.
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,14 +22,23 @@ std::string CutWordsList(const std::string& text) {
 }
 
 // Quotes inside a field are doubled, so that every reader of CSV gets the
-// cell back whole.
+// cell back whole. The line is added to the end of `out`: a report of many
+// rows is written into one string, not a string a field.
+template <typename Fields>
+void AppendCsvLine(std::string& out, const Fields& fields) {
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) out += ',';
+        first = false;
+        AppendQuotedCsvField(out, field);
+    }
+    out += "\r\n";
+}
+
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) line += ',';
-        line += QuotedCsvField(fields[i]);
-    }
-    return line + "\r\n";
+    AppendCsvLine(line, fields);
+    return line;
 }
 
 std::string CsvHeader() {
@@ -41,11 +52,14 @@ void CsvBody(const CFileListModel& list, std::string& rows, std::string& totals)
     for (int i = 0; i < list.GetItemCount(); ++i) {
         if (list.GetItemText(i, COL_USE) != "Yes") continue;
         auto text = [&](int column) -> const std::string& { return list.GetItemText(i, column); };
-        const std::string status = text(COL_STATUS) == "Done" ? "OK" : text(COL_STATUS);
-        rows += CsvLine({text(COL_FILENAME), text(COL_FILESIZE), text(COL_CREATED), text(COL_MODIFIED),
-                         text(COL_PAGES), text(COL_COLOUR_PAGES), text(COL_GRAY_PAGES), text(COL_WORDS),
-                         text(COL_CHARACTERS), text(COL_WORDS_ON_EVERY_PAGE), text(COL_NO_TEXT_PAGES),
-                         CutWordsList(text(COL_WORDS_LIST)), status});
+        static const std::string kOk = "OK";
+        const std::string wordsList = CutWordsList(text(COL_WORDS_LIST));
+        const std::string& status = text(COL_STATUS) == "Done" ? kOk : text(COL_STATUS);
+        AppendCsvLine(rows, std::initializer_list<std::reference_wrapper<const std::string>> {
+                                text(COL_FILENAME), text(COL_FILESIZE), text(COL_CREATED), text(COL_MODIFIED),
+                                text(COL_PAGES), text(COL_COLOUR_PAGES), text(COL_GRAY_PAGES), text(COL_WORDS),
+                                text(COL_CHARACTERS), text(COL_WORDS_ON_EVERY_PAGE), text(COL_NO_TEXT_PAGES),
+                                wordsList, status});
         pages = SaturatingAdd(pages, list.GetItemNumber(i, COL_PAGES));
         colour = SaturatingAdd(colour, list.GetItemNumber(i, COL_COLOUR_PAGES));
         gray = SaturatingAdd(gray, list.GetItemNumber(i, COL_GRAY_PAGES));

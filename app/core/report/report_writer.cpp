@@ -22,14 +22,14 @@ bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
         cantWrite();
         return false;
     }
-    std::string bytes;
-    if (agreed("Do you want to include a description header ?", layout.headerCaption)) bytes += layout.header();
+    // The parts go to the file one after another: the rows of a long list
+    // are not copied once more into one string.
+    if (agreed("Do you want to include a description header ?", layout.headerCaption)) file.Write(layout.header());
     std::string rows, totals;
     layout.body(list, rows, totals);
-    bytes += rows;
-    if (agreed("Do you want to include page total count ?", layout.totalsCaption)) bytes += totals;
+    file.Write(rows);
+    if (agreed("Do you want to include page total count ?", layout.totalsCaption)) file.Write(totals);
     // Success is reported only once the whole file is in place.
-    file.Write(bytes);
     if (file.Commit() != 0) {
         cantWrite();
         return false;

@@ -444,3 +444,32 @@ TEST_F(CountDriverTest, SecondCountWhileOneRunsIsRefused) {
     EXPECT_EQ(DoneBoxes(), 1);
     EXPECT_EQ(core.m_lTotalPages, 2);
 }
+
+// A count of pages alone over many more rows than its workers run ahead:
+// jobs go out in batches, several behind each running one, and every
+// answer still lands on its own row, rows not in use passed over.
+TEST_F(CountDriverTest, PagesOfALongListLandOnTheirOwnRows) {
+    core.m_nCountWorkers = 2;
+    const std::string folder = dir / "many";
+    fs::create_directory(folder);
+    const int files = 300;  // more than twice what two workers hold ahead
+    long long expectedTotal = 0;
+    for (int i = 0; i < files; ++i) {
+        const int pages = 1 + (i * 7) % 9;
+        AddRow(dir.Write("many/" + std::to_string(i) + ".pdf",
+                         pdf_fixtures::TextPdf(std::vector<std::vector<std::string>>(pages, {"x"}))),
+               i % 37 != 5);
+        if (i % 37 != 5) expectedTotal += pages;
+    }
+    core.OnCountFilesInList();
+    for (int i = 0; i < files; ++i) {
+        SCOPED_TRACE(i);
+        if (i % 37 == 5) {
+            EXPECT_EQ(Cell(i, COL_PAGES), "");
+            continue;
+        }
+        EXPECT_EQ(Cell(i, COL_STATUS), "Done");
+        EXPECT_EQ(Cell(i, COL_PAGES), std::to_string(1 + (i * 7) % 9));
+    }
+    EXPECT_EQ(core.m_lTotalPages, expectedTotal);
+}

@@ -28,7 +28,7 @@ TEST(CountWorkers, CancellingAJobSentAheadRecountsTheWorkersOtherJobs) {
     }
     CountWorkers workers(2);
     for (size_t i = 0; i < jobs.size(); ++i) workers.Submit(static_cast<long>(i + 1), jobs[i]);
-    // Tickets 1 and 2 run; 3 to 8 were sent behind them, three each.
+    // Tickets 1 and 2 run; 3 to 8 were sent behind them.
     workers.Cancel(4);
     for (long ticket = 1; ticket <= 8; ++ticket) {
         CountJobResult result;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/count/csv_field.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/shell_open.h"
 #include "resources/tallyleaf_ids.h"
@@ -228,3 +229,23 @@ TEST_F(ReportTest, SideReportCommandsOpenEachHighlightedRowsReport) {
 }
 
 }  // namespace
+
+// Quotes are doubled wherever they stand, the first and last characters
+// and runs of them included; every other byte passes as it is.
+TEST(CsvFieldQuoting, EveryQuoteDoubledNothingElseChanged) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "\"\""},
+        {"plain, text", "\"plain, text\""},
+        {"\"", "\"\"\"\""},
+        {"\"a", "\"\"\"a\""},
+        {"a\"", "\"a\"\"\""},
+        {"a\"\"b\"c", "\"a\"\"\"\"b\"\"c\""},
+        {std::string("n\0l\r\n", 5), std::string("\"n\0l\r\n\"", 7)},
+    };
+    for (const auto& [text, quoted] : cases) {
+        EXPECT_EQ(QuotedCsvField(text), quoted) << text;
+        std::string out = "x,";
+        AppendQuotedCsvField(out, text);
+        EXPECT_EQ(out, "x," + quoted) << text;
+    }
+}
