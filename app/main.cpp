@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/core/command_words.h"
+#include "app/core/count/count_server.h"
 #include "app/core/environment/script_environment.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/main_window_library.h"
@@ -21,6 +22,9 @@ bool DisplayNamed() {
 }
 
 int RunWithoutDisplay() {
+    // A run that counts has its first worker start while the program reads
+    // its settings, its registry and its list.
+    if (CommandWordsCount()) StartCountServer(1);
     ConsoleUserInterface ui;
     CTallyleafCore core(ui);
     core.OnInitDialog();

@@ -161,11 +161,16 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
         ::close(pair[0]);
         return false;
     }
+    Adopt(pid, pair[0]);
+    return true;
+}
+
+void WorkerProcess::Adopt(pid_t pid, int fd) {
+    Stop();
     m_pid = pid;
     Track(pid);
-    m_fd = pair[0];
+    m_fd = fd;
     m_incoming.clear();
-    return true;
 }
 
 bool WorkerProcess::Send(const std::string& message) { return m_fd >= 0 && WriteFramedMessage(m_fd, message); }

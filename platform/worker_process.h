@@ -25,6 +25,9 @@ public:
     // Starts the program with the arguments; false when it cannot start.
     // Every worker started is one EndAllWorkerProcesses ends.
     bool Start(const std::vector<std::string>& argv);
+    // Takes on a worker that a WorkerServer started as a child of this
+    // process: its pid and the program's end of its socket.
+    void Adopt(pid_t pid, int fd);
     bool Running() const { return m_pid > 0; }
     // The socket to wait on (poll) for answers; -1 when not running.
     int Descriptor() const { return m_fd; }

@@ -11,6 +11,9 @@ void CTallyleafCore::ProcessCommandLine() {
         if (!word.empty() && word[0] == '-') {
             RunOptionWord(word);
             if (word.compare(0, 2, "-q") == 0) break;
+            // After the words' last count its workers end while the run
+            // writes its reports and settings, rather than after them.
+            if (word.compare(0, 2, "-p") == 0 && !CommandWordsCount(i + 1)) EndCountWorkers();
             continue;
         }
         // A file word is a path as the shell passed it: the shell already took

@@ -16,3 +16,12 @@ bool CommandWordsEndTheRun() {
         if (g_commandWords[static_cast<size_t>(i)].compare(0, 2, "-q") == 0) return true;
     return false;
 }
+
+bool CommandWordsCount(int from) {
+    for (int i = from; i < g_commandWordCount; ++i) {
+        const std::string& word = g_commandWords[static_cast<size_t>(i)];
+        if (word.compare(0, 2, "-q") == 0) return false;
+        if (word.compare(0, 2, "-p") == 0) return true;
+    }
+    return false;
+}

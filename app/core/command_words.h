@@ -13,3 +13,7 @@ void InitCommandWords(int argc, const char* const* argv);
 // True when any option word is -q: such a run ends by itself, so from its
 // start nothing in it may wait for a person, whatever the words before -q.
 bool CommandWordsEndTheRun();
+
+// True when an option word from word `from` on, before any -q, counts the
+// list (-p).
+bool CommandWordsCount(int from = 1);

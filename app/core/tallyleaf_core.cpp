@@ -1,7 +1,7 @@
 #include "app/core/tallyleaf_core.h"
 
 #include "app/core/command_words.h"
-#include "app/core/count/xpdf_settings.h"
+#include "app/core/count/count_here.h"
 #include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
 #include "platform/registry.h"
@@ -50,7 +50,6 @@ bool CTallyleafCore::OnInitDialog() {
     m_bSettingsLoaded = true;
     m_scriptDlg.m_strParFile = m_optionsDlg.m_strDosScript;
 
-    CreateXpdfSettings();
     ProcessCommandLine();
     if (m_bEnded) return true;
     // Armed only now, so that it never interrupts a run of the command line.
@@ -68,7 +67,7 @@ void CTallyleafCore::RunExitPath() {
         return;
     }
     m_bExitPathRan = true;
-    DeleteXpdfSettings();
+    DropPopplerSettingsHere();
     m_optionsDlg.m_strDosScript = m_scriptDlg.m_strParFile;  // the last one used comes back next time
     if (m_bSettingsLoaded && m_optionsDlg.SaveSettings(m_ui) != 0) NoteWriteFailure();
     // A run of the command line that lost a file must not look like one that

@@ -295,6 +295,9 @@ private:
     bool CountRow(RowId id, bool recountAll, bool& stopByte);
     CountJob MakeCountJob(const std::string& path) const;
     CountWorkers& Workers();
+    // Tells the workers to end, without waiting for them: a later count
+    // starts new ones.
+    void EndCountWorkers();
     // Queues the counts of the used rows from `row` on, as many as the
     // workers can run ahead of the driver; the driver takes them in order.
     void CountAhead(int row, bool recountAll);
@@ -322,6 +325,7 @@ private:
     int m_nDialogResult = 0;
 
     std::unique_ptr<CountWorkers> m_countWorkers;
+    std::unique_ptr<CountWorkers> m_endingWorkers;  // told to end, reaped with the core
     long m_lastTicket = 0;
     // Counts queued ahead of the driver, in list order.
     struct AheadJob {

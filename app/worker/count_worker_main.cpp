@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/core/count/count_job.h"
+#include "app/core/count/xpdf_settings.h"
 #include "platform/worker_process.h"
+#include "platform/worker_server.h"
 
 namespace {
 
@@ -62,14 +65,16 @@ void LimitAddressSpace(unsigned long long base, unsigned long long bytes) {
     setrlimit(RLIMIT_AS, &as);
 }
 
-}  // namespace
+// The program that counts with this worker, when it named itself.
+bool g_programNamed = false;
+pid_t g_program = 0;
 
-int main(int argc, char** argv) {
+// The worker's life: jobs read from its standard input one after another,
+// their answers written to its standard output, until the program closes
+// its end.
+int Work() {
     // The program names itself: this worker ends when the program does.
-    if (argc > 1 && !platform::EndWithParent(static_cast<pid_t>(std::atol(argv[1])))) return 0;
-    // A worker that runs out leaves no core file behind.
-    rlimit core {0, 0};
-    setrlimit(RLIMIT_CORE, &core);
+    if (g_programNamed && !platform::EndWithParent(g_program)) return 0;
     // Answers keep a descriptor of their own; what the reader and Poppler
     // print goes nowhere.
     g_answers = dup(1);
@@ -100,4 +105,22 @@ int main(int argc, char** argv) {
         if (!platform::WriteFramedMessage(g_answers, "r" + EncodeCountJobResult(result))) return 0;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_programNamed = argc > 1;
+    if (g_programNamed) g_program = static_cast<pid_t>(std::atol(argv[1]));
+    // A worker that runs out leaves no core file behind.
+    rlimit core {0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+    if (argc > 2 && std::strcmp(argv[2], platform::kServeArgument) == 0) {
+        // Ends with the program too. Poppler's settings are made once here,
+        // for every worker started from this process.
+        if (g_programNamed && !platform::EndWithParent(g_program)) return 0;
+        CreateXpdfSettings();
+        return platform::ServeWorkers(Work);
+    }
+    return Work();
 }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/worker_server.h"
+
 struct ProcessEntry {
     pid_t pid = 0;
     char state = 0;  // 'Z' for a zombie, 'X' for a dead one
@@ -67,7 +69,12 @@ inline std::vector<pid_t> ChildrenRunning(pid_t parent, const std::string& progr
         std::error_code ec;
         const std::filesystem::path exe =
             std::filesystem::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec);
-        if (exe.filename() == program) children.push_back(process.pid);
+        if (exe.filename() != program) continue;
+        // The count's worker server runs the workers' program and is none.
+        std::ifstream comm("/proc/" + std::to_string(process.pid) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == platform::kServerProcessName) continue;
+        children.push_back(process.pid);
     }
     return children;
 }

@@ -1,5 +1,6 @@
 #include "app/core/count/colour_analysis.h"
 
+#include "app/core/count/count_here.h"
 #include "app/core/count/huewell_library.h"
 
 const char kGrayAnalysisNoFileText[] = "Please select a pdf file to do analysis on!";
@@ -21,6 +22,8 @@ PageColour PageColourOf(int answer)
 
 int AddPageColoursToGrayList(const std::string& path, int page)
 {
+    // The colour library reads the file with Poppler's settings of the count.
+    MakePopplerSettingsHere();
     CHuewellLibrary library;
     return library.loaded ? library.AddPageToGrayList(path.c_str(), page) : kHuewellNotLoaded;
 }

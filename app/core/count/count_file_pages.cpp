@@ -47,6 +47,12 @@ CountWorkers& CTallyleafCore::Workers() {
     return *m_countWorkers;
 }
 
+void CTallyleafCore::EndCountWorkers() {
+    if (!m_countWorkers) return;
+    m_countWorkers->AskToEnd();
+    m_endingWorkers = std::move(m_countWorkers);
+}
+
 void CTallyleafCore::CountAhead(int row, bool recountAll) {
     if (m_nextAheadRow < row) m_nextAheadRow = row;
     m_aheadRecountAll = recountAll;

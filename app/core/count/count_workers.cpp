@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/core/count/count_server.h"
 #include "app/core/count/count_state.h"
 #include "platform/dynamic_library.h"
 
 namespace {
 
-constexpr char kWorkerProgram[] = "tallyleaf-counter";
 constexpr int kServiceMilliseconds = 20;
 // Behind a worker's running job; topped up only once half are done, so
 // that one write carries several jobs rather than one a job.
@@ -25,8 +25,6 @@ constexpr int kUnheardEndsOfAProgramThatCannotRun = 3;
 // A worker says that it is alive at least once a second while it counts;
 // one quiet for longer is looked at.
 constexpr std::chrono::seconds kQuiet(1);
-
-void NoStep(const CountBounds&) {}
 
 CountJobResult RanOutResult() {
     CountJobResult r;
@@ -53,15 +51,6 @@ bool Among(long ticket, const std::vector<long>& tickets) {
 }
 
 }  // namespace
-
-CountJobResult RunCountJobHere(const CountJob& job) {
-    CountState state = g_countState;
-    WordsInventory inventory = g_wordsInventory;
-    CountJobResult result = RunCountJob(job, NoStep);
-    g_countState = state;
-    g_wordsInventory = inventory;
-    return result;
-}
 
 unsigned long long ResultBytes(const CountJobResult& result) {
     // With what a map's node and each allocation cost besides.
@@ -90,10 +79,16 @@ CountWorkers::CountWorkers(int size, std::function<void(const std::string&)> tel
 }
 
 CountWorkers::~CountWorkers() {
-    // Each worker takes a while to end (its libraries unmapped): all are
-    // told first, so that they end at the same time rather than in turn.
-    for (auto& slot : m_slots) slot->process.AskToEnd();
+    // Each worker takes a while to end (its memory unmapped): all are told
+    // first, so that they end at the same time rather than in turn.
+    AskToEnd();
     for (auto& slot : m_slots) slot->process.Stop();
+    StopCountServer();
+}
+
+void CountWorkers::AskToEnd() {
+    for (auto& slot : m_slots) slot->process.AskToEnd();
+    EndCountServer();
 }
 
 bool CountWorkers::StartWorker(Slot& slot) {
@@ -104,6 +99,9 @@ bool CountWorkers::StartWorker(Slot& slot) {
         return false;
     }
     slot.heard = false;
+    // A copy of the server that has loaded Poppler already, else a program
+    // of its own.
+    if (TakeCountWorker(slot.process)) return true;
     const std::string program = folder + "/" + kWorkerProgram;
     if (slot.process.Start({program, std::to_string(::getpid())})) return true;
     // There but not a program that starts (damaged, not executable).
@@ -155,6 +153,14 @@ bool CountWorkers::Launch(Slot& slot, const Queued& next) {
 }
 
 void CountWorkers::StartQueued() {
+    // The workers the queue needs are asked for at once, so that they start
+    // side by side rather than one after another.
+    if (!m_noWorkers && !m_queue.empty()) {
+        size_t starting = 0;
+        for (const auto& s : m_slots)
+            if (s->ticket == 0 && !s->process.Running()) ++starting;
+        AskCountWorkers(static_cast<int>(std::min(starting, m_queue.size())));
+    }
     for (auto& s : m_slots) {
         if (m_queue.empty() || m_noWorkers) return;
         Slot& slot = *s;

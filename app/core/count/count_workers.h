@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/count/count_here.h"
 #include "app/core/count/count_job.h"
 #include "app/core/count/worker_silence.h"
 #include "platform/worker_process.h"
@@ -52,6 +53,10 @@ public:
     void Cancel(const std::vector<long>& tickets);
     // Jobs not yet counted: queued, running or sent behind a running one.
     size_t Unfinished() const;
+    // Tells every worker, and the server that starts them, to end when idle,
+    // without waiting: they end while the caller goes on, and the
+    // destructor reaps them. Only the destructor may follow.
+    void AskToEnd();
     // About the memory the results not yet waited for take.
     unsigned long long HeldBytes() const { return m_heldBytes; }
 
@@ -115,6 +120,3 @@ int DefaultCountWorkers();
 // About the memory a result takes while it waits for the driver.
 unsigned long long ResultBytes(const CountJobResult& result);
 
-// Runs a job in this process, for when no worker program can be started:
-// the count state and the words inventory of the caller are kept.
-CountJobResult RunCountJobHere(const CountJob& job);

@@ -329,7 +329,8 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncountedWithoutWorkers) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     ASSERT_TRUE(fs::exists(self.parent_path() / "tallyleaf-counter"));
     fs::copy_file(self, dir / "tests");
-    fs::copy_file(self.parent_path() / "libhuewell.so", dir / "libhuewell.so");
+    for (const char* library : {"libhuewell.so", "libtallyleaf_count.so"})
+        fs::copy_file(self.parent_path() / library, dir / library);
     EXPECT_EQ(RunProgram({dir / "tests", "--gtest_brief=1",
                           "--gtest_filter=CountDriverTest.StopLeavesTheRowItCutShortUncounted"}),
               0);

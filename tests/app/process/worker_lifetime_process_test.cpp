@@ -140,7 +140,8 @@ fs::path FolderWithCounter(const TempDir& dir, const std::string& counter) {
     fs::remove_all(bin);
     fs::create_directory(bin);
     fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
-    for (const char* library : {"libmetadex.so", "libhuewell.so"}) fs::create_symlink(built / library, bin / library);
+    for (const char* library : {"libmetadex.so", "libhuewell.so", "libtallyleaf_count.so"})
+        fs::create_symlink(built / library, bin / library);
     TempDir::WriteFile(bin / "tallyleaf-counter", counter);
     fs::permissions(bin / "tallyleaf-counter", fs::perms::owner_all);
     return bin;

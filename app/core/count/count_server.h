@@ -1,0 +1,23 @@
+// The worker server of this process's counts (see platform/worker_server.h):
+// started when a count needs its first worker, or at once when the command
+// line holds a count, so that it loads Poppler while the program reads its
+// settings and its list. When it cannot start or does not answer as it
+// should, workers are started one program each, as without it.
+#pragma once
+
+#include <string>
+
+#include "platform/worker_process.h"
+
+extern const char kWorkerProgram[];
+
+// Starts the server and asks it for `workers` workers ahead of their need.
+void StartCountServer(int workers);
+// Asks for more workers ahead of their need, starting the server if needed.
+void AskCountWorkers(int workers);
+// A worker for a count, from the server; false when it cannot give one.
+bool TakeCountWorker(platform::WorkerProcess& worker);
+// Tells the server to end, without waiting; a later need starts a new one.
+void EndCountServer();
+// Ends the server (and the workers asked for and not taken), and reaps it.
+void StopCountServer();

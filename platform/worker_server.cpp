@@ -1,0 +1,168 @@
+#include "platform/worker_server.h"
+
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+const char kServeArgument[] = "--serve";
+
+namespace {
+
+constexpr char kRequest[] = "w";
+
+// The answer to a request: the worker's pid, and its socket as the
+// message's one descriptor.
+bool SendWorker(int fd, pid_t pid, int socket) {
+    int32_t value = static_cast<int32_t>(pid);
+    iovec data {&value, sizeof value};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &socket, sizeof socket);
+    for (;;) {
+        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent == static_cast<ssize_t>(sizeof value)) return true;
+        if (sent < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+// One answer: false unless it is a pid and exactly one descriptor.
+bool ReceiveWorker(int fd, pid_t& pid, int& socket) {
+    int32_t value = 0;
+    iovec data {&value, sizeof value};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
+    do {
+        got = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    socket = -1;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header))
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+            header->cmsg_len == CMSG_LEN(sizeof(int)) && socket < 0)
+            std::memcpy(&socket, CMSG_DATA(header), sizeof socket);
+    const bool whole = got == static_cast<ssize_t>(sizeof value) && (message.msg_flags & MSG_CTRUNC) == 0;
+    if (whole && socket >= 0 && value > 0) {
+        pid = static_cast<pid_t>(value);
+        return true;
+    }
+    if (socket >= 0) ::close(socket);
+    return false;
+}
+
+bool WaitReadable(int fd, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+// The copy that becomes a worker: a child of the server's parent, the
+// program, so that the program reaps it. The raw system call, not fork():
+// the C library has no call that takes the flag. The server has one thread
+// and holds no lock, so the copy needs none of what fork() does besides.
+pid_t StartCopyForParent() {
+    return static_cast<pid_t>(::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+
+bool WorkerServer::Start(const std::string& program) {
+    m_asked = 0;
+    return m_process.Start({program, std::to_string(::getpid()), kServeArgument});
+}
+
+bool WorkerServer::Ask() {
+    if (!m_process.Running() || !m_process.Send(kRequest)) {
+        Kill();
+        return false;
+    }
+    ++m_asked;
+    return true;
+}
+
+bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
+    if (m_asked == 0 && !Ask()) return false;
+    pid_t pid = 0;
+    int socket = -1;
+    if (!WaitReadable(m_process.Descriptor(), wait) || !ReceiveWorker(m_process.Descriptor(), pid, socket)) {
+        Kill();
+        return false;
+    }
+    --m_asked;
+    worker.Adopt(pid, socket);
+    return true;
+}
+
+void WorkerServer::Kill() {
+    m_process.Kill();
+    m_asked = 0;
+}
+
+void WorkerServer::Stop() {
+    if (!m_process.Running()) return;
+    // The server answers what it was asked before it ends: those workers
+    // are ended here, so that none outlives the program.
+    m_process.AskToEnd();
+    WorkerProcess unused;
+    while (m_asked > 0 && Take(unused, std::chrono::seconds(2))) unused.Stop();
+    m_process.Stop();
+    m_asked = 0;
+}
+
+int ServeWorkers(int (*work)()) {
+    char workerName[16] = {};
+    ::prctl(PR_GET_NAME, workerName);
+    ::prctl(PR_SET_NAME, kServerProcessName);
+    std::string request;
+    while (ReadFramedMessage(0, request)) {
+        if (request != kRequest) return 2;
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 2;
+        const pid_t pid = StartCopyForParent();
+        if (pid == 0) {
+            // The worker: its socket as its standard input and output, and
+            // nothing of the server's.
+            ::dup2(pair[1], 0);
+            ::dup2(pair[1], 1);
+            ::close(pair[0]);
+            ::close(pair[1]);
+            ::prctl(PR_SET_NAME, workerName);
+            ::_exit(work());
+        }
+        ::close(pair[1]);
+        const bool sent = pid > 0 && SendWorker(1, pid, pair[0]);
+        ::close(pair[0]);
+        if (pid > 0 && !sent) ::kill(pid, SIGKILL);
+        if (!sent) return 2;
+    }
+    return 0;
+}
+
+}  // namespace platform

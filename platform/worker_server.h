@@ -1,0 +1,59 @@
+// A process of the worker program that has loaded its libraries once and
+// starts each worker as a copy of itself, without loading them again: a
+// worker then costs a fork, not a program's start. Each copy is made a
+// child of the program, not of the server, so that the program waits for
+// it, signals it and reads its usage as it does for a worker it started
+// itself; each has a socket of its own, whose other end the server hands
+// to the program.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/worker_process.h"
+
+namespace platform {
+
+class WorkerServer {
+public:
+    WorkerServer() = default;
+    WorkerServer(const WorkerServer&) = delete;
+    WorkerServer& operator=(const WorkerServer&) = delete;
+    // Starts `program <this pid> --serve`; false when it cannot start.
+    bool Start(const std::string& program);
+    bool Running() const { return m_process.Running(); }
+    // Asks for a worker, to be taken later; false when the server is gone.
+    bool Ask();
+    int Asked() const { return m_asked; }
+    // Takes the next worker asked for (asking now when none is), waiting
+    // for the server up to `wait`. False when the server did not answer as
+    // it should: it is ended then, and the caller starts its workers itself.
+    bool Take(WorkerProcess& worker, std::chrono::milliseconds wait);
+    // Tells the server to end once it has answered, without waiting.
+    void AskToEnd() { m_process.AskToEnd(); }
+    // Ends the server, and the workers asked for and not taken.
+    void Stop();
+    ~WorkerServer() { Stop(); }
+
+private:
+    void Kill();
+
+    WorkerProcess m_process;
+    int m_asked = 0;  // workers asked for and not taken yet
+};
+
+// The server's side, on the socket of its standard input and output: for
+// each request a worker is started that runs `work` on a socket of its own
+// as its standard input and output, then ends. Returns when the program
+// closes its end.
+int ServeWorkers(int (*work)());
+
+// The argument that makes the worker program a server.
+extern const char kServeArgument[];
+// The server's process name (as /proc/<pid>/comm shows it); its workers
+// keep the program's.
+inline constexpr char kServerProcessName[] = "tallyleaf-serve";
+
+}  // namespace platform
