@@ -137,7 +137,7 @@ bool EndWithParent(pid_t parent) {
     return ::getppid() == parent;
 }
 
-bool WorkerProcess::Start(const std::vector<std::string>& argv) {
+bool WorkerProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
     Stop();
     if (argv.empty()) return false;
     int pair[2];
@@ -145,6 +145,10 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> names;
+    for (const std::string& entry : environment) names.push_back(const_cast<char*>(entry.c_str()));
+    for (char** entry = environ; *entry; ++entry) names.push_back(*entry);
+    names.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -154,7 +158,7 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv) {
     // Nothing else of ours (reports, display connection) reaches the worker.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), names.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (rc != 0) {

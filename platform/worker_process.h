@@ -22,9 +22,10 @@ public:
     WorkerProcess(const WorkerProcess&) = delete;
     WorkerProcess& operator=(const WorkerProcess&) = delete;
 
-    // Starts the program with the arguments; false when it cannot start.
-    // Every worker started is one EndAllWorkerProcesses ends.
-    bool Start(const std::vector<std::string>& argv);
+    // Starts the program with the arguments, and the environment of this
+    // process with the given "NAME=value" entries added; false when it
+    // cannot start. Every worker started is one EndAllWorkerProcesses ends.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
     // Takes on a worker that a WorkerServer started as a child of this
     // process: its pid and the program's end of its socket.
     void Adopt(pid_t pid, int fd);

@@ -95,7 +95,9 @@ pid_t StartCopyForParent() {
 
 bool WorkerServer::Start(const std::string& program) {
     m_asked = 0;
-    return m_process.Start({program, std::to_string(::getpid()), kServeArgument});
+    // Every call of its libraries bound once, here: its workers, copies of
+    // it, then bind none each.
+    return m_process.Start({program, std::to_string(::getpid()), kServeArgument}, {"LD_BIND_NOW=1"});
 }
 
 bool WorkerServer::Ask() {

@@ -26,10 +26,13 @@
 //  - 10,000 small files written here whose page counts change from file to
 //    file, against the one-core Poppler loop, and the program's own CPU;
 //  - the folders' files on the command line with the keywords column on,
-//    against the same count with it off.
+//    against the same count with it off;
+//  - what starting a count costs: one long manual against pdfinfo, the
+//    manuals and many small files against the loop, in wall and CPU time
+//    (startup_cases.cpp).
 // Each line says whether its target is met.
 //
-//   counting_bench [--cases corpus,many,small,rest,documents,varied,keywords]
+//   counting_bench [--cases corpus,many,small,rest,documents,varied,keywords,startup]
 //                  [--sizes 1000,10000,100000] [--small-sizes 10000,100000]
 //                  [--small-only] [--scale 0.25] [--varied-files 10000]
 //                  [--write-documents folder] [folder...]
@@ -63,6 +66,7 @@
 #include <vector>
 
 #include "app/core/environment/script_environment.h"
+#include "bench/counting/startup_cases.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/sample_documents.h"
 #include "tests/support/temp_dir.h"
@@ -545,6 +549,31 @@ void KeywordsCase(ProgramRun& run, const std::vector<std::string>& files) {
 }
 
 void CorpusCase(ProgramRun& run, const std::vector<std::string>& files);
+
+StartupBench::Timing TimingOf(const Usage& usage) { return {usage.wall, usage.cpu, usage.ok}; }
+
+// The start-up cases, over this bench's runs, tools and documents.
+void StartupCase(ProgramRun& run, const std::vector<std::string>& files, double scale) {
+    StartupBench bench;
+    bench.program = [&](const std::vector<std::string>& words) { return TimingOf(run.Run(words)); };
+    bench.folder = run.Folder();
+    bench.popplerLoop = [](const std::vector<std::string>& list) { return TimingOf(PopplerLoop(list, true)); };
+    bench.tool = [](const std::vector<std::string>& args) { return TimingOf(Program(args)); };
+    bench.writeManuals = [scale](const std::string& folder) {
+        const WrittenDocuments docs = WriteDocuments(folder, scale);
+        std::vector<std::string> manuals;
+        for (const std::string& doc : docs.manuals)
+            if (doc != docs.form) manuals.push_back(doc);
+        return manuals;
+    };
+    bench.smallFileLinks = [](const std::vector<std::string>& list, const std::string& folder, size_t n) {
+        const std::vector<std::string> small = SmallFiles(list);
+        return small.empty() ? small : LinksTo(folder, small, n);
+    };
+    bench.line = Line;
+    constexpr int kRepeats = 10;
+    StartupCases(bench, files, kRepeats);
+}
 void ManyFilesCase(const std::vector<std::string>& files, ProgramRun& run, const std::vector<size_t>& sizes);
 void RestCase(ProgramRun& run);
 
@@ -553,7 +582,8 @@ void RestCase(ProgramRun& run);
 int main(int argc, char** argv) {
     std::vector<size_t> sizes{1000, 10000, 100000};
     std::vector<size_t> smallSizes{10000, 100000};
-    const std::set<std::string> allCases{"corpus", "many", "small", "rest", "documents", "varied", "keywords"};
+    const std::set<std::string> allCases{"corpus",    "many",   "small",    "rest",
+                                         "documents", "varied", "keywords", "startup"};
     std::set<std::string> cases = allCases;
     double scale = 1;
     size_t variedFiles = 10000;
@@ -618,6 +648,7 @@ int main(int argc, char** argv) {
         TempDir folder;
         DocumentsCase(run, WriteDocuments(folder / "documents", scale));
     }
+    if (cases.count("startup")) StartupCase(run, files, scale);
     if (cases.count("varied")) VariedFilesCase(run, variedFiles);
     if (cases.count("keywords")) KeywordsCase(run, files);
     if (cases.count("corpus")) CorpusCase(run, files);

@@ -1,5 +1,7 @@
 // "setup.ini": one setting a line, CR LF line ends. A switch that is on is
 // its key alone; a text or number is its key, ";" and the value.
+#include <unistd.h>
+
 #include <string>
 
 #include "app/core/list/leading_int.h"
@@ -22,6 +24,14 @@ void AddSwitch(std::string& out, const char* key, int on) {
 // never made; such a value is not written (reading keeps the one in force).
 void AddText(std::string& out, const char* key, const std::string& text) {
     if (!HoldsLineBreak(text)) AddLine(out, key + (";" + text));
+}
+
+// The file holds these settings already and could be replaced: writing and
+// flushing it again would change nothing.
+bool HoldsAlready(const std::string& settings) {
+    std::string contents;
+    return platform::ReadFileContents(kSetupFile, contents) == 0 && contents == settings &&
+           ::access(kSetupFile, W_OK) == 0 && ::access(".", W_OK) == 0;
 }
 
 }  // namespace
@@ -103,6 +113,7 @@ int COptionsDlg::SaveSettings(UserInterface& ui) {
     AddLine(out, "KEYWORDS;" + std::to_string(m_bKeywords));
     AddSwitch(out, "COUNTCOLORPAGES", m_bCountColourPages);
 
+    if (HoldsAlready(out)) return 0;
     if (platform::ReplaceFileContents(kSetupFile, out, platform::Durability::Synced, platform::Target::RegularFile) != 0) {
         ui.MessageBox("Can't open setup.ini file for writing, permissions issue?.", "", MB_OK);
         return -2;
