@@ -25,7 +25,15 @@ LSTATUS FlushRegistryFile(std::string* failed = nullptr);
 // was (the file was sound, missing, or had no sound copy: RegistryFileProblem
 // then tells). A mend that was due and failed (a full disk) leaves the file
 // as it was and puts the message in failure.
+// An empty damaged file is replaced without being kept, and of those put
+// aside only the newest few stay.
 std::string RestoreDamagedRegistryFile(std::string* failure = nullptr);
+
+// At start: removes what writes cut short by a crash of the system or a kill
+// left in the registry's folder (the unfinished copies of the registry
+// file, of its flushed copy and of environment.sh), and the damaged files
+// put aside beyond the newest few or empty.
+void RemoveRegistryLeftovers();
 
 namespace registry_detail {
 

@@ -452,10 +452,14 @@ TEST_F(CommandLineProcessTest, DamagedRegistryComesBackFromItsFlushedCopyOrStops
             EXPECT_EQ(run.exitStatus, 3) << run.errors;
             EXPECT_NE(run.errors.find("The registry file " + path + " was damaged " + c.line), std::string::npos)
                 << run.errors;
-            ASSERT_NE(at, std::string::npos) << run.errors;
-            const std::string aside = run.errors.substr(at + 13, run.errors.find(' ', at + 13) - at - 13);
-            EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
-            EXPECT_EQ(TempDir::ReadFile(aside), c.text);
+            if (c.text.empty()) {
+                EXPECT_EQ(at, std::string::npos) << "an empty file is not worth keeping: " << run.errors;
+            } else {
+                ASSERT_NE(at, std::string::npos) << run.errors;
+                const std::string aside = run.errors.substr(at + 13, run.errors.find(' ', at + 13) - at - 13);
+                EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+                EXPECT_EQ(TempDir::ReadFile(aside), c.text);
+            }
             const std::string now = TempDir::ReadFile(path);
             EXPECT_NE(now.find("InprocServer32]"), std::string::npos) << now;
             EXPECT_NE(now.find("\"AdvCheckUpdate\"=\"30 days\""), std::string::npos) << now;
