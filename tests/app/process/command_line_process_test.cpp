@@ -358,6 +358,61 @@ TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNaming
     EXPECT_FALSE(fs::exists(dir / "report.csv"));
 }
 
+TEST_F(CommandLineProcessTest, AProgramMovedToAnotherFolderRegistersItsOwnServerAndGoesOn) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    const std::string registry = dir / "moving.reg";
+    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
+    const std::string root = fs::canonical(dir.Path()).string();  // as the program finds its own folder
+    const auto install = [&](const std::string& folder, bool withServer) {
+        fs::create_directory(dir / folder);
+        for (const char* name : {"tallyleaf", "tallyleaf-counter", "libhuewell.so", "libmetadex.so"})
+            if (withServer || std::string(name) != "libmetadex.so") fs::copy_file(built / name, root + "/" + folder + "/" + name);
+        return root + "/" + folder + "/tallyleaf";
+    };
+    const auto registered = [&](const std::string& folder) {
+        return TempDir::ReadFile(registry).find("InprocServer32]\n@=\"" + root + "/" + folder + "/libmetadex.so" + "\"") !=
+               std::string::npos;
+    };
+    ASSERT_EQ(RunProgram({install("first", true), pdfs[0], "-P", "-p", "-q"}, dir.Path(), false, registry).exitStatus, 2);
+    ASSERT_TRUE(registered("first"));
+
+    // Moved: programs started together from the new folder all count; one
+    // of them registers its own server, and says so.
+    fs::rename(root + "/first", root + "/moved");
+    std::vector<pid_t> programs;
+    for (int i = 0; i < 3; ++i)
+        programs.push_back(StartProgram({root + "/moved/tallyleaf", pdfs[0], "-P", "-p", "-q"}, dir.Path(), false,
+                                        registry, false, std::to_string(i)));
+    std::string told;
+    for (int i = 0; i < 3; ++i) {
+        RunResult run = FinishProgram(programs[i], dir.Path(), std::to_string(i));
+        EXPECT_EQ(run.exitStatus, 2) << run.errors;
+        told += run.errors;
+    }
+    EXPECT_EQ(told, "Tallyleaf: The registered metadata server " + root + "/first/libmetadex.so" + " is gone; " +
+                        root + "/moved/libmetadex.so" + " was registered in its place.\n");
+    EXPECT_TRUE(registered("moved"));
+
+    // Another copy whose server is there stays registered.
+    RunResult run = RunProgram({install("other", true), pdfs[0], "-P", "-p", "-q"}, dir.Path(), false, registry);
+    EXPECT_EQ(run.exitStatus, 2) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(registered("moved"));
+
+    // Gone, with no server beside the program to take its place.
+    fs::remove_all(root + "/moved");
+    const std::string before = TempDir::ReadFile(registry);
+    run = RunProgram({install("bare", false), pdfs[0], "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false, registry);
+    EXPECT_EQ(run.exitStatus, 69);
+    EXPECT_NE(run.errors.find("The registered metadata server " + root + "/moved/libmetadex.so" + " is gone, and there is no " +
+                              root + "/bare/libmetadex.so" + " to register in its place. Put libmetadex.so beside the "
+                              "program, or register one with comreg path/to/libmetadex.so."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "report.csv"));
+    EXPECT_EQ(TempDir::ReadFile(registry), before);
+}
+
 TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTheOldOnes) {
     FullFolder full;
     SKIP_WITHOUT_FULL_FOLDER(full);
