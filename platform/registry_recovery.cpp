@@ -236,10 +236,14 @@ void RemoveRegistryLeftovers()
 
 namespace registry_detail {
 
-LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync)
+LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync,
+                          std::string* failed)
 {
-    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile))
+    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile)) {
+        if (failed)
+            *failed = path + ": " + std::strerror(error);
         return ErrorFromErrno(error);
+    }
     // The file itself is whole; a copy that could not be made is tried
     // again at the next flush, which tells when it fails again.
     g_unflushed = sync == platform::Durability::Unsynced ||

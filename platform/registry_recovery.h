@@ -38,8 +38,9 @@ void RemoveRegistryLeftovers();
 namespace registry_detail {
 
 // Writes the registry file whole, under its lock; a flushed write leaves
-// the copy beside it too.
-LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync);
+// the copy beside it too. When it fails, failed receives the path and why.
+LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync,
+                          std::string* failed = nullptr);
 
 }  // namespace registry_detail
 

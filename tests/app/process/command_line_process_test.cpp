@@ -1,6 +1,8 @@
 // The program run the way a script on a server runs it: a command line of
 // files, option words and a report, with and without a display.
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -436,6 +438,61 @@ TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(run.errors.find("can't write " + (dir / "environment.sh")), std::string::npos) << run.errors;
     // The registry got the values all the same.
     EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, ARegistryOnAFullDiskIsToldOnceACountWithTheCause) {
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}, {"c.pdf", 1}});
+    const std::string registry = full / "registry.reg";
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, registry).exitStatus, 0);  // registers
+    full.Fill();
+    // The values are published for the first file and again for the last.
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], pdfs[2], "-P", "-p", "-q"}, dir.Path(), false,
+                               registry);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_EQ(run.errors, "Tallyleaf: can't write " + full / "environment.sh" + ": No space left on device\n" +
+                              "Tallyleaf: can't write " + registry + ": No space left on device\n");
+}
+
+// A registry folder that may not be written: remounted read-only for root
+// (whom permissions do not stop), taken away by permissions otherwise.
+class ReadOnlyRegistryFolder {
+public:
+    ReadOnlyRegistryFolder() {
+        m_root = geteuid() == 0;
+        m_ready = !m_root || mount("tmpfs", m_dir.Path().c_str(), "tmpfs", 0, "size=1m") == 0;
+        m_mounted = m_root && m_ready;
+    }
+    ~ReadOnlyRegistryFolder() {
+        if (m_mounted) umount2(m_dir.Path().c_str(), MNT_DETACH);
+        if (!m_root) chmod(m_dir.Path().c_str(), 0755);
+    }
+    bool Ready() const { return m_ready; }
+    std::string Registry() const { return m_dir / "registry.reg"; }
+    // What the system says when a file there is to be written.
+    const char* Reason() const { return m_root ? "Read-only file system" : "Permission denied"; }
+    bool Seal() {
+        if (m_root) return mount(nullptr, m_dir.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return chmod(Registry().c_str(), 0444) == 0 && chmod(m_dir.Path().c_str(), 0555) == 0;
+    }
+
+private:
+    TempDir m_dir;
+    bool m_root = false, m_ready = false, m_mounted = false;
+};
+
+TEST_F(CommandLineProcessTest, AReadOnlyRegistryIsNamed) {
+    ReadOnlyRegistryFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << "running as root, and no file system could be mounted to make read-only";
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}});
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, folder.Registry()).exitStatus, 0);
+    ASSERT_TRUE(folder.Seal());
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false,
+                               folder.Registry());
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_EQ(run.errors, "Error - Set Value : Access is denied.\nTallyleaf: can't write " + folder.Registry() + ": " +
+                              folder.Reason() + "\n");
 }
 
 TEST_F(CommandLineProcessTest, FirstStartsAtTheSameMomentAllRegisterAndRun) {
