@@ -20,13 +20,12 @@ std::string FlushedRegistryCopyPath();
 LSTATUS FlushRegistryFile(std::string* failed = nullptr);
 
 // At start: a registry file that cannot be read while its copy can is put
-// aside as registry.reg.damaged-<time> and the copy put in its place. Says
-// what was done, naming the copy's date, for a message; "" when nothing
-// was (the file was sound, missing, or had no sound copy: RegistryFileProblem
-// then tells). A mend that was due and failed (a full disk) leaves the file
-// as it was and puts the message in failure.
-// An empty damaged file is replaced without being kept, and of those put
-// aside only the newest few stay.
+// aside as registry.reg.damaged-<time> (unless it is empty; of those put
+// aside only the newest few stay) and the copy put in its place. Says what
+// was done, naming the copy's date, for a message; "" when nothing was (the
+// file was sound, missing, or had no sound copy: RegistryFileProblem then
+// tells). A mend that was due and failed (a full disk) leaves the file as
+// it was and puts the message in failure.
 std::string RestoreDamagedRegistryFile(std::string* failure = nullptr);
 
 // At start: removes what writes cut short by a crash of the system or a kill
