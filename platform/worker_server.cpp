@@ -129,13 +129,12 @@ void WorkerServer::Kill() {
 
 void WorkerServer::Stop() {
     if (!m_process.Running()) return;
-    // The server answers what it was asked before it ends: those workers
-    // are ended here, so that none outlives the program.
-    m_process.AskToEnd();
-    WorkerProcess unused;
-    while (m_asked > 0 && Take(unused, std::chrono::seconds(2))) unused.Stop();
-    m_process.Stop();
-    m_asked = 0;
+    // The workers it has sent are ended here; one it has not sent yet ends
+    // by itself when the server's end of its socket closes. A server still
+    // loading is not waited for.
+    WorkerProcess sent;
+    while (m_asked > 0 && Take(sent, std::chrono::milliseconds(0))) sent.Stop();
+    Kill();
 }
 
 int ServeWorkers(int (*work)()) {
