@@ -2,6 +2,7 @@
 
 #include <gtk/gtk-a11y.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -193,12 +194,12 @@ void TableInterfaceInit(AtkTableIface* iface) {
     };
     iface->get_selected_rows = [](AtkTable* table, gint** selected) -> gint {
         AccessibleRows* owner = OwnerOf(table);
-        int count = owner ? owner->Source()->SelectedCount() : 0;
+        std::vector<int> rows = owner ? owner->Source()->SelectedRows() : std::vector<int>();
         if (selected) {
-            *selected = count > 0 ? g_new(gint, count) : nullptr;
-            for (int i = 0; i < count; ++i) (*selected)[i] = owner->Source()->NthSelected(i);
+            *selected = rows.empty() ? nullptr : g_new(gint, rows.size());
+            std::copy(rows.begin(), rows.end(), *selected);
         }
-        return count;
+        return static_cast<gint>(rows.size());
     };
     iface->add_row_selection = [](AtkTable* table, gint row) -> gboolean {
         if (row < 0 || row >= RowCountOf(table)) return FALSE;
@@ -237,13 +238,13 @@ void SelectionInterfaceInit(AtkSelectionIface* iface) {
     iface->clear_selection = [](AtkSelection* selection) -> gboolean {
         AccessibleRows* owner = OwnerOf(selection);
         if (!owner) return FALSE;
-        for (int row; (row = owner->Source()->NthSelected(0)) >= 0;) owner->Source()->Select(row, false);
+        owner->Source()->SelectAll(false);
         return TRUE;
     };
     iface->select_all_selection = [](AtkSelection* selection) -> gboolean {
         AccessibleRows* owner = OwnerOf(selection);
         if (!owner || owner->GetShape() != AccessibleRows::Shape::Table) return FALSE;
-        for (int row = 0; row < owner->Source()->RowCount(); ++row) owner->Source()->Select(row, true);
+        owner->Source()->SelectAll(true);
         return TRUE;
     };
     iface->ref_selection = [](AtkSelection* selection, gint nth) -> AtkObject* {

@@ -22,7 +22,10 @@ public:
     virtual std::string Text(int row, int column) = 0;
     virtual bool IsSelected(int row) = 0;
     virtual void Select(int row, bool selected) = 0;
+    // Every row at once (a tree may refuse to select them all).
+    virtual void SelectAll(bool selected) = 0;
     virtual int SelectedCount() = 0;
+    virtual std::vector<int> SelectedRows() = 0;
     // The n-th selected row from the top; -1 when there is none.
     virtual int NthSelected(int n) = 0;
     // The row the keys move from; -1 when none.

@@ -41,7 +41,20 @@ public:
     void Select(int row, bool selected) override {
         m_view.SetItemState(row, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     }
+    void SelectAll(bool selected) override {
+        // All rows in one step, the model brought in step once.
+        m_view.SetItemState(-1, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        m_view.SyncSelectionToModel();
+        SelectionChanged();
+    }
     int SelectedCount() override { return m_view.GetSelectedItemCount(); }
+    std::vector<int> SelectedRows() override {
+        std::vector<int> rows;
+        for (long row = m_view.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+             row = m_view.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(static_cast<int>(row));
+        return rows;
+    }
     int NthSelected(int n) override {
         long row = m_view.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         for (; row >= 0 && n > 0; --n) row = m_view.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
@@ -66,12 +79,22 @@ private:
     }
     void OnSelectionEvent(wxListEvent& event) {
         event.Skip();
-        m_rows.SelectionChanged();
+        SelectionChanged();
+    }
+    // Told once for the rows of one command (Select All changes every row).
+    void SelectionChanged() {
+        if (m_selectionToTell) return;
+        m_selectionToTell = true;
+        m_view.CallAfter([this] {
+            m_selectionToTell = false;
+            m_rows.SelectionChanged();
+        });
     }
 
     CFileListView& m_view;
     CFileListModel& m_model;
     AccessibleRows m_rows;
+    bool m_selectionToTell = false;
 };
 
 }  // namespace

@@ -37,7 +37,14 @@ public:
     std::string Text(int row, int) override { return FromWx(m_tree.GetItemText(Item(row))); }
     bool IsSelected(int row) override { return m_tree.IsSelected(Item(row)); }
     void Select(int row, bool selected) override { m_tree.SelectItem(Item(row), selected); }
+    void SelectAll(bool selected) override {
+        if (!selected) m_tree.UnselectAll();
+    }
     int SelectedCount() override { return m_tree.GetSelection().IsOk() ? 1 : 0; }
+    std::vector<int> SelectedRows() override {
+        int row = RowOf(m_tree.GetSelection());
+        return row >= 0 ? std::vector<int>{row} : std::vector<int>();
+    }
     int NthSelected(int n) override { return n == 0 ? RowOf(m_tree.GetSelection()) : -1; }
     int FocusedRow() override { return RowOf(m_tree.GetFocusedItem()); }
     int Level(int row) override {

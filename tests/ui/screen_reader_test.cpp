@@ -228,6 +228,21 @@ TEST_F(FileList, SelectionAndTheKeysRowAreToldToTheReader) {
     TakeEvents();
     EXPECT_TRUE(list->GetItemState(9, wxLIST_STATE_SELECTED));
     EXPECT_TRUE(core.List().IsHighlighted(9));
+    gint* rows = nullptr;
+    ASSERT_EQ(atk_table_get_selected_rows(ATK_TABLE(table.object), &rows), 2);
+    EXPECT_EQ(rows[0], 4);
+    EXPECT_EQ(rows[1], 9);
+    g_free(rows);
+
+    // All rows at once, and none.
+    EXPECT_TRUE(atk_selection_select_all_selection(ATK_SELECTION(table.object)));
+    TakeEvents();
+    EXPECT_EQ(core.List().GetHighlightedCount(), 30);
+    EXPECT_EQ(atk_selection_get_selection_count(ATK_SELECTION(table.object)), 30);
+    EXPECT_TRUE(atk_selection_clear_selection(ATK_SELECTION(table.object)));
+    TakeEvents();
+    EXPECT_EQ(core.List().GetHighlightedCount(), 0);
+    EXPECT_FALSE(atk_table_is_row_selected(ATK_TABLE(table.object), 4));
 
     // The row the keys move to is told as the active descendant.
     std::vector<std::string> told;
