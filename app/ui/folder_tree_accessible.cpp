@@ -36,7 +36,12 @@ public:
     std::string ColumnName(int) override { return {}; }
     std::string Text(int row, int) override { return FromWx(m_tree.GetItemText(Item(row))); }
     bool IsSelected(int row) override { return m_tree.IsSelected(Item(row)); }
-    void Select(int row, bool selected) override { m_tree.SelectItem(Item(row), selected); }
+    void Select(int row, bool selected) override {
+        if (selected)
+            m_tree.SelectItem(Item(row));
+        else if (m_tree.IsSelected(Item(row)))
+            m_tree.UnselectAll();  // one folder at most is chosen
+    }
     void SelectAll(bool selected) override {
         if (!selected) m_tree.UnselectAll();
     }
