@@ -83,8 +83,9 @@ int ChildToRow(AccessibleRows* owner, int child) { return owner->HasHeaderRow() 
 int RowToChild(AccessibleRows* owner, int row) { return owner->HasHeaderRow() ? row + 1 : row; }
 
 // What rows and cells share: where they are and whether they are the
-// selected or the focused row.
-void AddRowStates(AtkStateSet* set, TlRowAccessible* row, bool first) {
+// selected or the focused row (the focus is on a tree's item, on the first
+// cell of a table's row).
+void AddRowStates(AtkStateSet* set, TlRowAccessible* row, bool takesFocus) {
     AccessibleRows* owner = OwnerOfRow(row);
     if (!owner) {
         atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
@@ -98,7 +99,7 @@ void AddRowStates(AtkStateSet* set, TlRowAccessible* row, bool first) {
     atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
     atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
     if (source->IsSelected(row->row)) atk_state_set_add_state(set, ATK_STATE_SELECTED);
-    if (first && source->FocusedRow() == row->row && WidgetHasFocus(row->table))
+    if (takesFocus && source->FocusedRow() == row->row && WidgetHasFocus(row->table))
         atk_state_set_add_state(set, ATK_STATE_FOCUSED);
 }
 
@@ -297,8 +298,8 @@ gint RowIndexInParent(AtkObject* object) {
 AtkStateSet* RowRefStateSet(AtkObject* object) {
     TlRowAccessible* row = AsRow(object);
     AtkStateSet* set = atk_state_set_new();
-    AddRowStates(set, row, true);
     AccessibleRows* owner = OwnerOfRow(row);
+    AddRowStates(set, row, owner && owner->GetShape() == AccessibleRows::Shape::Tree);
     if (owner && row->row >= 0) {
         if (owner->Source()->IsExpandable(row->row)) atk_state_set_add_state(set, ATK_STATE_EXPANDABLE);
         if (owner->Source()->IsExpanded(row->row)) atk_state_set_add_state(set, ATK_STATE_EXPANDED);
@@ -471,13 +472,18 @@ std::map<GType, AtkObject* (*)(GtkWidget*)>& OriginalGetters() {
 
 AtkObject* GetAccessible(GtkWidget* widget) {
     if (auto* mine = static_cast<AtkObject*>(g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()))) return mine;
-    return OriginalGetters().at(G_OBJECT_TYPE(widget))(widget);
+    // A class made from the patched one later inherits the patch.
+    for (GType type = G_OBJECT_TYPE(widget); type; type = g_type_parent(type)) {
+        auto original = OriginalGetters().find(type);
+        if (original != OriginalGetters().end()) return original->second(widget);
+    }
+    return nullptr;
 }
 
 void AnswerWithOwnAccessible(GtkWidget* widget) {
-    GType type = G_OBJECT_TYPE(widget);
-    if (OriginalGetters().count(type)) return;
     GtkWidgetClass* klass = GTK_WIDGET_GET_CLASS(widget);
+    if (klass->get_accessible == GetAccessible) return;
+    GType type = G_OBJECT_TYPE(widget);
     OriginalGetters()[type] = klass->get_accessible;
     klass->get_accessible = GetAccessible;
 }
@@ -528,7 +534,7 @@ AtkObject* AccessibleRows::RefRow(int row) {
 }
 
 AtkObject* AccessibleRows::RefCell(int row, int column) {
-    if (m_shape == Shape::Tree) return RefRow(row);
+    if (m_shape == Shape::Tree || m_source.ColumnCount() == 0) return RefRow(row);
     AtkObject* rowObject = RefRow(row);
     TlRowAccessible* r = AsRow(rowObject);
     std::vector<AtkObject*>& cells = *r->cells;
