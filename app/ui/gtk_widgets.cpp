@@ -48,7 +48,8 @@ void SetAccessibleName(wxWindow* control, const wxString& name) {
     // A list's rows are a window of their own, and it is they that take
     // the focus.
     if (auto* list = dynamic_cast<wxListCtrl*>(control))
-        if (list->GetTargetWindow() && list->GetTargetWindow() != control) SetName(FocusWidget(list->GetTargetWindow()), name);
+        if (list->GetTargetWindow() && list->GetTargetWindow() != control)
+            SetName(FocusWidget(list->GetTargetWindow()), name);
     // So are a folder chooser's folders.
     if (auto* folders = dynamic_cast<wxGenericDirCtrl*>(control))
         if (folders->GetTreeCtrl()) SetName(FocusWidget(folders->GetTreeCtrl()), name);

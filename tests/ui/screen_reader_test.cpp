@@ -271,7 +271,8 @@ TEST(ScreenReader, TheFolderTreesShownFoldersAreItemsWithTheirDepthAndHolder) {
     ASSERT_TRUE(tree) << "no tree in the dialog's accessible tree";
     EXPECT_EQ(Name(tree), "Folders");
     auto named = [&](const std::string& name) {
-        return Find(tree, [&](AtkObject* o) { return atk_object_get_role(o) == ATK_ROLE_TREE_ITEM && Name(o) == name; }, 1);
+        return Find(
+            tree, [&](AtkObject* o) { return atk_object_get_role(o) == ATK_ROLE_TREE_ITEM && Name(o) == name; }, 1);
     };
     const std::string startName = std::filesystem::path(start.Path()).filename().string();
     Ref holder(named(startName));
@@ -340,7 +341,8 @@ TEST(ScreenReader, ControlsAreLabelledByTheTextBesideThem) {
         wxWindow* control = built[c.dialog].at(c.control);
         EXPECT_EQ(Related(Accessible(control), ATK_RELATION_LABELLED_BY), c.labelledBy);
         // The text box inside a combo box is labelled and named as the box.
-        if (GtkWidget* entry = GTK_IS_COMBO_BOX(FocusWidget(control)) ? gtk_bin_get_child(GTK_BIN(FocusWidget(control))) : nullptr) {
+        GtkWidget* widget = FocusWidget(control);
+        if (GtkWidget* entry = GTK_IS_COMBO_BOX(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr) {
             AtkObject* text = gtk_widget_get_accessible(entry);
             EXPECT_EQ(Related(text, ATK_RELATION_LABELLED_BY), c.labelledBy);
             EXPECT_EQ(Name(text), Name(Accessible(control)));
