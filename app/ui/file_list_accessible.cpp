@@ -19,6 +19,8 @@ public:
         m_view.Bind(wxEVT_LIST_ITEM_FOCUSED, &FileListAccessible::OnFocusEvent, this);
         m_view.Bind(wxEVT_LIST_ITEM_SELECTED, &FileListAccessible::OnSelectionEvent, this);
         m_view.Bind(wxEVT_LIST_ITEM_DESELECTED, &FileListAccessible::OnSelectionEvent, this);
+        // The rows take the focus; wx may tell it to the list.
+        m_view.Bind(wxEVT_SET_FOCUS, &FileListAccessible::OnFocusEvent, this);
         m_view.RowsWindow()->Bind(wxEVT_SET_FOCUS, &FileListAccessible::OnFocusEvent, this);
     }
     ~FileListAccessible() override {
@@ -26,6 +28,7 @@ public:
         m_view.Unbind(wxEVT_LIST_ITEM_FOCUSED, &FileListAccessible::OnFocusEvent, this);
         m_view.Unbind(wxEVT_LIST_ITEM_SELECTED, &FileListAccessible::OnSelectionEvent, this);
         m_view.Unbind(wxEVT_LIST_ITEM_DESELECTED, &FileListAccessible::OnSelectionEvent, this);
+        m_view.Unbind(wxEVT_SET_FOCUS, &FileListAccessible::OnFocusEvent, this);
         m_view.RowsWindow()->Unbind(wxEVT_SET_FOCUS, &FileListAccessible::OnFocusEvent, this);
     }
 

@@ -7,6 +7,8 @@
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <functional>
@@ -100,6 +102,15 @@ int Level(AtkObject* item) {
 
 void TakeEvents() {
     for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+}
+
+// Takes events until `done`, or a bound for a display that never answers.
+void WaitFor(const std::function<bool()>& done) {
+    const wxMilliClock_t end = wxGetLocalTimeMillis() + 10000;
+    while (!done() && wxGetLocalTimeMillis() < end) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
 }
 
 struct FileList : MainWindowFixture {
@@ -247,10 +258,24 @@ TEST_F(FileList, SelectionAndTheKeysRowAreToldToTheReader) {
     // The row the keys move to is told as the active descendant.
     std::vector<std::string> told;
     gulong handler = g_signal_connect(table.object, "active-descendant-changed", G_CALLBACK(OnActiveDescendant), &told);
-    list->SetItemState(12, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-    TakeEvents();
+    // A click on a row, then a key down.
+    window->Raise();
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(2, rect));
+    wxUIActionSimulator sim;
+    const wxPoint at = list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
+    sim.MouseMove(at);
+    WaitFor([&] { return wxGetMousePosition() == at; });
+    sim.MouseClick();
+    WaitFor([&] { return !told.empty(); });
+    sim.Char(WXK_DOWN);
+    WaitFor([&] { return told.size() >= 2; });
     g_signal_handler_disconnect(table.object, handler);
-    EXPECT_EQ(told, std::vector<std::string>{"12:Yes"});
+    EXPECT_EQ(told, (std::vector<std::string>{"2:Yes", "3:Yes"}));
+    Ref focused(atk_table_ref_at(ATK_TABLE(table.object), 3, 0));
+    EXPECT_TRUE(HasState(focused, ATK_STATE_FOCUSED));
+    Ref before(atk_table_ref_at(ATK_TABLE(table.object), 2, 0));
+    EXPECT_FALSE(HasState(before, ATK_STATE_FOCUSED));
 }
 
 TEST(ScreenReader, TheFolderTreesShownFoldersAreItemsWithTheirDepthAndHolder) {
