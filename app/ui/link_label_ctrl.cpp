@@ -14,14 +14,14 @@
 CLinkLabelCtrl::CLinkLabelCtrl(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos,
                                const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE) {
-    wxControl::SetLabel(text);
+    if (AtkObject* accessible = gtk_widget_get_accessible(GetHandle())) atk_object_set_role(accessible, ATK_ROLE_LINK);
+    SetLabel(text);
     wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     m_link.m_crHover = {highlight.Red(), highlight.Green(), highlight.Blue()};
     // A link without an address opens its own text; one without text shows
     // its address.
     m_link.SetURL(FromWx(text));
     SetCursor(wxCursor(wxCURSOR_HAND));
-    if (AtkObject* accessible = gtk_widget_get_accessible(GetHandle())) atk_object_set_role(accessible, ATK_ROLE_LINK);
     Bind(wxEVT_PAINT, &CLinkLabelCtrl::OnPaint, this);
     Bind(wxEVT_LEFT_UP, &CLinkLabelCtrl::OnClick, this);
     Bind(wxEVT_CHAR_HOOK, &CLinkLabelCtrl::OnKey, this);

@@ -44,13 +44,15 @@ void CTallyleafCore::OnOpenNoTextSummary() {
         m_ui.OpenWithDesktop(NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath));
 }
 
-bool CTallyleafCore::HighlightedRowsHaveReport(int command) const {
+bool CTallyleafCore::ReportIsThere(int command) const {
+    const std::string& folder = m_optionsDlg.m_strWordsReportsPath;
+    if (command == ids::ID_OPEN_NO_TEXT_SUMMARY)
+        return m_optionsDlg.m_bCountWords && !folder.empty() && RegularFile(NoTextSummaryPath(folder)).IsOpen();
     auto reportPath = command == ids::ID_SHOW_WORDS_PER_PAGE_REPORT ? WordsPerPageReportPath
                       : command == ids::ID_SHOW_NO_TEXT_REPORT       ? NoTextReportPath
                                                                 : nullptr;
     if (!reportPath) return true;
     for (int row = m_fileList.GetNextHighlighted(-1); row >= 0; row = m_fileList.GetNextHighlighted(row))
-        if (RegularFile(reportPath(m_optionsDlg.m_strWordsReportsPath, m_fileList.GetItemText(row, COL_FILENAME))).IsOpen())
-            return true;
+        if (RegularFile(reportPath(folder, m_fileList.GetItemText(row, COL_FILENAME))).IsOpen()) return true;
     return false;
 }
