@@ -87,8 +87,10 @@ void CLinkLabelCtrl::Follow() {
     wxWeakRef<CLinkLabelCtrl> self(this);
     OpenFromWindow(GetParent(), m_link.m_strAddress, [self](bool opened) {
         if (!self) return;
-        if (!opened) wxBell();
-        if (opened) self->m_link.SetVisited(true);
+        if (opened)
+            self->m_link.SetVisited(true);
+        else
+            wxBell();
         self->ApplyLook();
     });
 }
