@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,6 @@ bool SettleUntil(const std::function<bool()>& condition, int milliseconds = 5000
     return condition();
 }
 
-std::string BoxAfter(const std::function<void()>& action) {
-    ReadNextBox box;
-    action();
-    SettleUntil([&] { return !box.shown.empty(); });
-    return box.shown;
-}
-
 struct OpeningFromTheWindow : MainWindowFixture {
     TempRegistry registry;
     wxUIActionSimulator sim;
@@ -118,12 +112,12 @@ struct ShownAboutBox {
 };
 
 // An xdg-open that runs the viewer itself: it stays until the test lets it
-// go (or ten seconds pass), then ends with the status it is given.
+// go (or half a minute passes), then ends with the status it is given.
 const char* const kOpenerThatWaits =
     "d=$(dirname \"$0\")\n"
     "printf '%s' \"$1\" > \"$d/started\"\n"
     "i=0\n"
-    "while [ ! -e \"$d/release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+    "while [ ! -e \"$d/release\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
     "touch \"$d/ended\"\n"
     "exit $(cat \"$d/release\" 2>/dev/null || echo 0)\n";
 
@@ -158,28 +152,20 @@ TEST_F(OpeningFromTheWindow, AViewerThatStaysOpenHoldsNothingAndAFailureIsToldWh
 TEST_F(OpeningFromTheWindow, EveryLinkAndHelpCommandTellsWhatFailedAsAPersonReadsIt) {
     ShowWindow();
     const std::string mailAddress = std::string("mailto:") + kSupportEmailAddress;
+    using Action = std::function<void(OpeningFromTheWindow&, ShownAboutBox*)>;
+    auto command = [](int id) -> Action { return [id](OpeningFromTheWindow& t, ShownAboutBox*) { t.window->RunCommand(id); }; };
+    auto aboutLink = [](int id) -> Action { return [id](OpeningFromTheWindow& t, ShownAboutBox* about) { t.Click(about->Link(id)); }; };
     struct Follow {
         const char* what;
-        std::function<void(OpeningFromTheWindow&)> action;
+        bool inAboutBox;
+        Action action;
         std::string named;
     } follows[] = {
-        {"website command", [](OpeningFromTheWindow& t) { t.window->RunCommand(ids::ID_WEBSITE); }, kHomePageAddress},
-        {"window's link", [](OpeningFromTheWindow& t) { t.Click(t.Link()); }, kHomePageAddress},
-        {"About box's home link",
-         [](OpeningFromTheWindow& t) {
-             ShownAboutBox about(t.window);
-             t.Click(about.Link(ids::IDC_ABOUT_HOME_LINK));
-             Settle(300);
-         },
-         kHomePageAddress},
-        {"About box's e-mail link",
-         [](OpeningFromTheWindow& t) {
-             ShownAboutBox about(t.window);
-             t.Click(about.Link(ids::IDC_ABOUT_EMAIL_LINK));
-             Settle(300);
-         },
-         mailAddress},
-        {"e-mail report", [](OpeningFromTheWindow& t) { t.window->RunCommand(ids::ID_EMAIL_REPORT); }, mailAddress},
+        {"website command", false, command(ids::ID_WEBSITE), kHomePageAddress},
+        {"window's link", false, [](OpeningFromTheWindow& t, ShownAboutBox*) { t.Click(t.Link()); }, kHomePageAddress},
+        {"About box's home link", true, aboutLink(ids::IDC_ABOUT_HOME_LINK), kHomePageAddress},
+        {"About box's e-mail link", true, aboutLink(ids::IDC_ABOUT_EMAIL_LINK), mailAddress},
+        {"e-mail report", false, command(ids::ID_EMAIL_REPORT), mailAddress},
     };
     struct Opener {
         const char* script;
@@ -190,8 +176,11 @@ TEST_F(OpeningFromTheWindow, EveryLinkAndHelpCommandTellsWhatFailedAsAPersonRead
         for (const Follow& f : follows) {
             SCOPED_TRACE(std::string(f.what) + (*o.script ? ", failing opener" : ", no opener"));
             FakeOpenerPath opener(o.script);
-            const std::string shown = BoxAfter([&] { f.action(*this); });
-            EXPECT_EQ(shown, "Unable to open: " + f.named + "\n\n" + o.why) << shown;
+            std::unique_ptr<ShownAboutBox> about(f.inAboutBox ? new ShownAboutBox(window) : nullptr);
+            ReadNextBox box;
+            f.action(*this, about.get());
+            ASSERT_TRUE(SettleUntil([&] { return !box.shown.empty(); }));
+            EXPECT_EQ(box.shown, "Unable to open: " + f.named + "\n\n" + o.why);
         }
 }
 
@@ -204,10 +193,10 @@ TEST_F(OpeningFromTheWindow, LinksAreReachedByTabFollowedByEnterAndSpaceAndReadA
     });
     ASSERT_TRUE(TabTo(Link()));
     sim.Char(WXK_RETURN);
-    Settle(200);
-    sim.Char(WXK_SPACE);
-    Settle(200);
+    EXPECT_TRUE(SettleUntil([&] { return opened.size() == 1; }));
     EXPECT_FALSE(core.HasEnded()) << "Enter on the link ended the window";
+    sim.Char(WXK_SPACE);
+    EXPECT_TRUE(SettleUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened, (std::vector<std::string>{kHomePageAddress, kHomePageAddress}));
 
     {
@@ -216,9 +205,8 @@ TEST_F(OpeningFromTheWindow, LinksAreReachedByTabFollowedByEnterAndSpaceAndReadA
             opened.clear();
             ASSERT_TRUE(TabTo(about.Link(id)));
             sim.Char(WXK_RETURN);
-            Settle(200);
+            ASSERT_TRUE(SettleUntil([&] { return opened.size() == 1; }));
             EXPECT_TRUE(about.dialog->IsShown()) << "Enter on the link closed the box";
-            ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0], static_cast<CLinkLabelCtrl*>(about.Link(id))->Link().m_strAddress);
         }
     }
@@ -265,17 +253,23 @@ TEST_F(OpeningFromTheWindow, ReportsAreOfferedOnlyWhereTheyWereWritten) {
             close.StartOnce(300);
             event.Skip();
         };
+        bool closed = false;
+        auto onClose = [&](wxMenuEvent& event) {
+            closed = true;
+            event.Skip();
+        };
         window->Bind(wxEVT_MENU_OPEN, read);
+        window->Bind(wxEVT_MENU_CLOSE, onClose);
         wxRect row;
         list->GetItemRect(0, row);
         wxPoint at = list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
         sim.MouseMove(at);
         sim.MouseClick();
-        Settle(200);
+        SettleUntil([&] { return list->GetSelectedItemCount() == 1; });
         sim.MouseClick(wxMOUSE_BTN_RIGHT);
-        SettleUntil([&] { return shown.size() == 2; }, 3000);
-        Settle(500);
+        SettleUntil([&] { return closed; });
         window->Unbind(wxEVT_MENU_OPEN, read);
+        window->Unbind(wxEVT_MENU_CLOSE, onClose);
     };
     rowMenu();
     EXPECT_EQ(shown, (std::map<int, bool>{{ids::ID_SHOW_WORDS_PER_PAGE_REPORT, false}, {ids::ID_SHOW_NO_TEXT_REPORT, false}}));
