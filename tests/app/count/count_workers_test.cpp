@@ -18,6 +18,7 @@
 #include "app/core/count/count_workers.h"
 #include "tests/app/count/count_test_support.h"
 #include "tests/support/process_group_probe.h"
+#include "tests/support/sample_documents.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ double CpuSeconds(pid_t pid) {
     double user = 0, system = 0;
     fields >> user >> system;
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The most address space the process has had, in bytes.
+unsigned long long PeakAddressSpace(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoull(line.substr(7)) << 10;
+    return 0;
 }
 
 // The PDF files the process has open.
@@ -295,6 +304,48 @@ TEST(CountWorkers, AWorkerThatCouldNotRunForAWhileIsNotSilent) {
         EXPECT_FALSE(result.ranOut);
         EXPECT_EQ(result.result, 12);
     }
+}
+
+// A worker's memory bound is one file's: what the colour library kept of
+// the file before is let go, so that a manual counted right after another
+// in the same worker takes no more address space than alone, and is
+// counted as alone.
+TEST(CountWorkers, AManualAfterAnotherInOneWorkerTakesWhatItTakesAlone) {
+    TempDir dir;
+    sample_documents::DocumentShape shape;
+    shape.pages = 700;
+    const std::string before = dir / "before.pdf";
+    ASSERT_TRUE(sample_documents::WriteDocument(before, shape));
+    const std::string manual = dir / "manual.pdf";
+    std::filesystem::copy_file(before, manual);  // as large, and another file
+    CountJob job = WordsJob(manual);
+    job.countColour = true;
+    CountJob first = job;
+    first.path = before;
+    struct Counted {
+        CountJobResult last;
+        unsigned long long peak = 0;
+    };
+    const auto countInOneWorker = [](const std::vector<CountJob>& jobs) {
+        Counted counted;
+        CountWorkers workers(1);
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            workers.Submit(static_cast<long>(i + 1), jobs[i]);
+            EXPECT_TRUE(workers.Wait(static_cast<long>(i + 1), counted.last, [] { return true; }));
+        }
+        const std::vector<pid_t> worker = Workers();
+        EXPECT_EQ(worker.size(), 1u);
+        if (worker.size() == 1) counted.peak = PeakAddressSpace(worker[0]);
+        return counted;
+    };
+    const Counted alone = countInOneWorker({job});
+    const Counted after = countInOneWorker({first, job});
+    ASSERT_FALSE(alone.last.ranOut);
+    EXPECT_EQ(alone.last.result, 700);
+    ASSERT_EQ(alone.last.colour.size(), 700u);
+    EXPECT_EQ(EncodeCountJobResult(after.last), EncodeCountJobResult(alone.last));
+    ASSERT_GT(alone.peak, 0u);
+    EXPECT_LE(after.peak, alone.peak + (1ull << 20)) << after.peak - alone.peak << " bytes more";
 }
 
 // The results not yet taken are what bounds how far a count runs ahead:
