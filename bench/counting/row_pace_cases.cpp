@@ -176,7 +176,8 @@ void ValuesFreshnessCase(double scale) {
     for (int trial = 0; trial < kTrials && ok; ++trial) {
         fs::remove_all(folder / "reports");
         fs::create_directory(folder / "reports");
-        fs::remove(folder / "environment.sh");
+        // No values of the trial before.
+        for (const char* name : {"environment.sh", "registry.reg", "registry.reg.flushed"}) fs::remove(folder / name);
         Arrivals arrivals({folder / "reports", folder.Path()});
         std::optional<Clock::time_point> row, values;
         bool manualTaken = false;
@@ -198,6 +199,7 @@ void ValuesFreshnessCase(double scale) {
             waitpid(pid, &status, 0);
         }
         ok = row && values && !manualTaken;
+        // Values written before the row's report was put in place are on time.
         if (ok) worst = std::max(worst, Seconds(*values - *row));
     }
     char measured[80];
