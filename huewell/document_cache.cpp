@@ -31,7 +31,11 @@ void EnsureGlobalParams()
         globalParams = std::make_unique<GlobalParams>();
 }
 
-Cached g_cache;
+Cached& TheCache()
+{
+    static Cached cache;
+    return cache;
+}
 
 void Forget(Cached& cache)
 {
@@ -45,7 +49,7 @@ void Forget(Cached& cache)
 
 PrintedDocument* CachedDocument(const std::string& path)
 {
-    Cached& cache = g_cache;
+    Cached& cache = TheCache();
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
@@ -66,7 +70,7 @@ PrintedDocument* CachedDocument(const std::string& path)
 
 void ForgetCachedDocument()
 {
-    Forget(g_cache);
+    Forget(TheCache());
 }
 
 }  // namespace huewell

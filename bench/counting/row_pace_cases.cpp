@@ -146,9 +146,9 @@ void RowPaceCase(double scale) {
     const auto byHalf = std::count_if(taken.begin(), taken.end(), [&](double t) { return t <= wall / 2; });
     char measured[80];
     std::snprintf(measured, sizeof measured, "%.1f s of %.1f s", first, wall);
-    Line("1 + 56 growing manuals, words, 2 cores: first row", measured, "<= 1/5 run", first <= wall / 5, ok);
+    Line("1+56 growing manuals, words, 2 cores: 1st row", measured, "<= 1/5 run", first <= wall / 5, ok);
     std::snprintf(measured, sizeof measured, "%ld of %zu rows", static_cast<long>(byHalf), files.size());
-    Line("1 + 56 growing manuals: rows by half the run", measured, ">= 40%",
+    Line("1+56 growing manuals: rows by half the run", measured, ">= 40%",
          static_cast<double>(byHalf) >= 0.4 * static_cast<double>(files.size()), ok);
 }
 
@@ -204,6 +204,6 @@ void ValuesFreshnessCase(double scale) {
     }
     char measured[80];
     std::snprintf(measured, sizeof measured, "%.0f ms at worst of %d", worst * 1000, kTrials);
-    Line("values behind the last row, a long file counted", ok ? measured : "not shown while counted", "<= 100 ms",
+    Line("values behind the last row, long file counted", ok ? measured : "not shown while counted", "<= 100 ms",
          worst <= 0.1, ok);
 }

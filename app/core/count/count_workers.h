@@ -2,7 +2,7 @@
 // one job; a worker that dies, or passes its file's memory or keeps silent
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
-// takes their results in the order it wants. A worker program that does
+// takes their results in the order of their tickets. A worker program that does
 // not start, or whose workers end again and again before they say that
 // they run, cannot run at all: that is told once and the files are counted
 // in this process, as when the program is missing.
