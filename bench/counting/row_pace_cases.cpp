@@ -134,7 +134,8 @@ void RowPaceCase(double scale) {
     int status = 0;
     for (bool running = pid > 0; running;) {
         arrivals.Take(50, [&](const std::string& name, Clock::time_point when) {
-            if (name.size() > sizeof kReportSuffix && name.find(kReportSuffix) != std::string::npos)
+            const size_t suffix = sizeof kReportSuffix - 1;
+            if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kReportSuffix) == 0)
                 taken.push_back(Seconds(when - start));
         });
         running = waitpid(pid, &status, WNOHANG) == 0;
