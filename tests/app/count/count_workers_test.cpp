@@ -162,7 +162,8 @@ TEST(CountWorkers, AJobBehindALongOneStartsOnAFreeWorker) {
 TEST(CountWorkers, TheJobWaitedForStartsNextAndTheRestLargestFirst) {
     TempDir dir;
     const std::string slow = pdf_fixtures::SlowPdf(30);
-    std::vector<CountWorkers::Ahead> jobs = {{1, WordsJob(dir.Write("small.pdf", pdf_fixtures::TextPdf({{"a few words"}}))), 1}};
+    const std::string small = dir.Write("small.pdf", pdf_fixtures::TextPdf({{"a few words"}}));
+    std::vector<CountWorkers::Ahead> jobs = {{1, WordsJob(small), 1}};
     for (long ticket = 2; ticket <= 4; ++ticket)
         jobs.push_back({ticket, WordsJob(dir.Write("slow" + std::to_string(ticket) + ".pdf", slow)),
                         static_cast<unsigned long long>(ticket) << 20});
