@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ui/dialog_builder.h"
+#include "app/ui/file_list_accessible.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/link_label_ctrl.h"
 #include "resources/maker_settings.h"
@@ -79,6 +80,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
         m_panel, *tpl, [this, &core](const res::ControlTemplate& c, const wxRect& r) -> wxWindow* {
             if (c.id != ids::IDC_FILE_LIST) return nullptr;
             m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
+            MakeFileListReadable(*m_fileList, core.List());
             return m_fileList;
         });
     m_controls = m_builder->Controls();
@@ -173,6 +175,9 @@ void CTallyleafDlg::OnListRightClick(wxListEvent&) {
     const res::MenuTemplate* menu = TallyleafResources().FindMenu(ids::IDR_LIST_MENU);
     res::MenuItem popupItem = WithRealAccelerators(menu->items.front());
     std::unique_ptr<wxMenu> popup(BuildPopupMenu(popupItem));
+    // GTK shows a pop-up menu as it was built: what it offers is settled
+    // here, as for the menu bar.
+    popup->UpdateUI(this);
     int chosen = GetPopupMenuSelectionFromUser(*popup);
     if (chosen != wxID_NONE && !m_core.IsBusy()) m_core.OnListRClick(CommandFromWxMenuId(chosen));
 }
@@ -205,7 +210,7 @@ void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
     }
     // A report the rows do not have is not offered.
     event.Enable((!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command)) &&
-                 m_core.HighlightedRowsHaveReport(command));
+                 m_core.ReportIsThere(command));
 }
 
 void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {
