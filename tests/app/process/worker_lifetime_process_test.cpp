@@ -266,6 +266,27 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
     }
 }
 
+// A program that counts in its workers never loads Poppler itself; its
+// workers, however they were made, are its own children.
+TEST(WorkerLifetime, WorkersCountAndTheProgramHoldsNoPoppler) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string slow = pdf_fixtures::SlowPdf(400);
+    Started run = Start({TALLYLEAF_BINARY, dir.Write("a.pdf", slow), dir.Write("b.pdf", slow), "-h", "-p", "-q"},
+                        dir.Path());
+    ASSERT_GT(run.pid, 0);
+    const auto started = Clock::now() + std::chrono::seconds(30);
+    while (LiveWorkers(run.pid).size() < 2 && Clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LiveWorkers(run.pid).size(), 2u) << "no worker counts each file";
+    const std::string maps = TempDir::ReadFile("/proc/" + std::to_string(run.pid) + "/maps");
+    EXPECT_EQ(maps.find("libpoppler"), std::string::npos) << "the program loaded Poppler";
+    ::kill(run.pid, SIGTERM);
+    Finished done = Finish(run, std::chrono::seconds(10));
+    ASSERT_NE(done.status, -1) << "the program did not end";
+    EXPECT_TRUE(ProcessGroupEnds(run.pid)) << "a worker outlived the program";
+}
+
 // Ctrl+Z on a count and `fg` a while later: the time the count was stopped
 // is not time its workers kept silent, however long it was.
 TEST(WorkerLifetime, ACountStoppedAndContinuedCountsEveryFile) {
