@@ -24,7 +24,7 @@ bool DisplayNamed() {
 int RunWithoutDisplay() {
     // A run that counts has its first worker start while the program reads
     // its settings, its registry and its list.
-    if (CommandWordsCount()) StartCountServer(1);
+    if (CommandWordsCount()) AskCountWorkers(1);
     ConsoleUserInterface ui;
     CTallyleafCore core(ui);
     core.OnInitDialog();

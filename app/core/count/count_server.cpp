@@ -28,8 +28,6 @@ bool Started() {
 
 }  // namespace
 
-void StartCountServer(int workers) { AskCountWorkers(workers); }
-
 void AskCountWorkers(int workers) {
     if (!Started()) return;
     while (g_server->Asked() < workers)

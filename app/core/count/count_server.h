@@ -11,9 +11,8 @@
 
 extern const char kWorkerProgram[];
 
-// Starts the server and asks it for `workers` workers ahead of their need.
-void StartCountServer(int workers);
-// Asks for more workers ahead of their need, starting the server if needed.
+// Has at least `workers` workers asked for ahead of their need, starting
+// the server when it is not running.
 void AskCountWorkers(int workers);
 // A worker for a count, from the server; false when it cannot give one.
 bool TakeCountWorker(platform::WorkerProcess& worker);
