@@ -265,8 +265,6 @@ bool CTallyleafDlg::IsBehind() const {
 void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
     event.Skip();
     KeepLeastSize();
-    // What a long operation left unshown shows once it has ended.
-    if (!m_core.IsBusy() && IsBehind()) UpdateData();
 }
 
 void CTallyleafDlg::SetTotalsTip(const std::string& text) {

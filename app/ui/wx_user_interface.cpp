@@ -145,6 +145,13 @@ void WxUserInterface::UpdateMainWindow() {
     if (!Paced() || m_showPace.Due()) m_mainWindow->UpdateData();
 }
 
+void WxUserInterface::OperationEnded() {
+    ShowWhatIsBehind(true);
+    // The toolkit offers the commands again only in its idle time, which
+    // comes with input: none may come after a drop.
+    if (m_mainWindow) m_mainWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
 void WxUserInterface::SetTotalsTooltip(const std::string& text) {
     if (m_mainWindow) m_mainWindow->SetTotalsTip(text);
 }

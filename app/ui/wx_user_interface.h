@@ -32,6 +32,7 @@ public:
     std::unique_ptr<ModelessDialog> CreateModeless(int templateId, std::function<void(int)> onCommand) override;
     void PumpMessages() override;
     void UpdateMainWindow() override;
+    void OperationEnded() override;
     void SetTotalsTooltip(const std::string& text) override;
     void SetTitle(const std::string& title) override;
     void SetUpListColumns() override;
