@@ -277,6 +277,34 @@ void Counting(Bench& bench, const LinkFolder& links, int repeat) {
          Format("%.2fx (%.2f s / %.2f s)", wallRatio, best[1].wall, best[0].wall), "<= 1.5x", wallRatio <= 1.5, ok);
 }
 
+// Action > Select All and then Delete, as the menus run them: the cost of
+// the Delete, the selection taken from the list first. The rows come from a
+// list file of names that need not exist.
+void CommandAfterSelectAll(Bench& bench, const std::string& scratch, const std::vector<int>& sizes) {
+    std::vector<double> cpu;
+    for (int n : sizes) {
+        const std::string listFile = scratch + "/select" + std::to_string(n) + ".lst";
+        {
+            std::ofstream list(listFile, std::ios::binary);
+            for (int i = 0; i < n; ++i) list << scratch << "/absent/f" << i << ".pdf\r\n";
+        }
+        bench.Clear();
+        bench.core.ReadListFile(listFile);
+        bench.window->RunCommand(ids::ID_SELECT_ALL);
+        Usage usage = Measure([&] { bench.window->RunCommand(ids::ID_DELETE_HIGHLIGHTED); }, true);
+        const bool ok = bench.core.List().GetItemCount() == 0;
+        cpu.push_back(usage.cpu);
+        Line(std::to_string(n) + " rows, Delete after Select All", Format("%.3f s CPU", usage.cpu), "< 0.3 s",
+             usage.cpu < 0.3, ok);
+    }
+    if (sizes.size() >= 2) {
+        const double rows = static_cast<double>(sizes.back()) / sizes.front();
+        const double growth = cpu.back() / std::max(cpu.front(), 1e-3);
+        Line("Delete after Select All: growth over " + Format("%.0fx", rows) + " the rows", Format("%.1fx", growth),
+             Format("<= %.1fx", rows * 1.2).c_str(), growth <= rows * 1.2);
+    }
+}
+
 void TakePicture(Bench& bench, const LinkFolder& links, const std::string& file) {
     bench.Clear();
     bench.core.ReadListFile(links.listFile);
@@ -297,13 +325,15 @@ void TakePicture(Bench& bench, const LinkFolder& links, const std::string& file)
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv) {
-    std::vector<int> rows{1000, 10000};
+    std::vector<int> rows{1000, 10000}, selectRows{50000, 100000};
     int countSize = 10000, repeat = 1;
     std::string picture, corpus = TL_CORPUS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rows" && i + 1 < argc)
             rows = ParseSizes(argv[++i]);
+        else if (arg == "--select-rows" && i + 1 < argc)
+            selectRows = ParseSizes(argv[++i]);
         else if (arg == "--count" && i + 1 < argc)
             countSize = std::atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
@@ -313,8 +343,8 @@ int main(int argc, char** argv) {
         else if (arg == "--picture" && i + 1 < argc)
             picture = fs::absolute(argv[++i]).string();
         else {
-            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]\n"
-                         "                    [--corpus folder]\n");
+            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--select-rows 50000,100000] [--count 10000] [--repeat n]\n"
+                         "                    [--picture file.png] [--corpus folder]\n");
             return 2;
         }
     }
@@ -350,6 +380,7 @@ int main(int argc, char** argv) {
     {
         Bench bench;
         if (!folders.empty()) AddingRows(bench, folders, repeat);
+        if (!selectRows.empty()) CommandAfterSelectAll(bench, scratch, selectRows);
         if (!picture.empty() && !folders.empty()) TakePicture(bench, folders.back(), picture);
         if (countSize > 0) Counting(bench, MakeLinks(scratch, "count", small, countSize), repeat);
     }
