@@ -42,7 +42,12 @@ WxUserInterface::ModelessTexts::~ModelessTexts() {
 
 void WxUserInterface::ModelessTexts::Set(int id, const std::string& text) {
     m_behind[id] = text;
-    if (!m_ui.Paced() || m_ui.m_showPace.Due()) Show();
+    if (!m_ui.Paced()) Show();
+    else ShowWhenDue();
+}
+
+void WxUserInterface::ModelessTexts::ShowWhenDue() {
+    if (!m_behind.empty() && m_pace.Due()) Show();
 }
 
 void WxUserInterface::ModelessTexts::Show() {
@@ -55,10 +60,13 @@ void WxUserInterface::ModelessTexts::Show() {
 bool WxUserInterface::Paced() const { return m_mainWindow && m_mainWindow->OperationRunning(); }
 
 void WxUserInterface::ShowWhatIsBehind(bool now) {
-    const bool mainBehind = m_mainWindow && m_mainWindow->IsBehind();
-    if ((!mainBehind && m_modeless.empty()) || !(now || m_showPace.Due())) return;
-    if (mainBehind) m_mainWindow->UpdateData();
-    for (ModelessTexts* texts : m_modeless) texts->Show();
+    if (m_mainWindow && m_mainWindow->IsBehind() && (now || m_showPace.Due())) m_mainWindow->UpdateData();
+    for (ModelessTexts* texts : m_modeless) {
+        if (now)
+            texts->Show();
+        else
+            texts->ShowWhenDue();
+    }
 }
 
 wxWindow* WxUserInterface::Parent() const {
