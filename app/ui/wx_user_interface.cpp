@@ -155,9 +155,11 @@ void WxUserInterface::UpdateMainWindow() {
 
 void WxUserInterface::OperationEnded() {
     ShowWhatIsBehind(true);
-    // The toolkit offers the commands again only in its idle time, which
-    // comes with input: none may come after a drop.
+    // The toolkit offers the commands again, and lays the list's rows out
+    // for their number, only in its idle time, which comes with input: none
+    // may come after a drop.
     if (m_mainWindow) m_mainWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxWakeUpIdle();
 }
 
 void WxUserInterface::SetTotalsTooltip(const std::string& text) {

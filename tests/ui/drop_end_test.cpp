@@ -52,10 +52,13 @@ struct DropOnTheWindow : MainWindowFixture {
             return Box(ids::IDC_ITEMS_EDIT) == std::to_string(rows) && window->ListView()->GetItemCount() == rows &&
                    !window->IsBehind() && Enabled(ids::IDC_COUNT_BUTTON) && Enabled(ids::IDC_SUBFOLDERS);
         };
+        // The rows laid out for their number: the scroll bar reaches the last.
+        auto rowsLaidOut = [&] { return window->ListView()->GetScrollRange(wxVERTICAL) >= rows; };
         auto state = [&] {
             return "Items box " + Box(ids::IDC_ITEMS_EDIT) + " of " + std::to_string(rows) + ", rows shown " +
                    std::to_string(window->ListView()->GetItemCount()) + ", Count " +
-                   (Enabled(ids::IDC_COUNT_BUTTON) ? "enabled" : "greyed");
+                   (Enabled(ids::IDC_COUNT_BUTTON) ? "enabled" : "greyed") + ", scroll range " +
+                   std::to_string(window->ListView()->GetScrollRange(wxVERTICAL));
         };
         bool atOnce = false;
         std::string whenReturned;
@@ -66,7 +69,7 @@ struct DropOnTheWindow : MainWindowFixture {
                 atOnce = endShown();
                 whenReturned = state();
             },
-            endShown, std::chrono::seconds(5));
+            [&] { return endShown() && rowsLaidOut(); }, std::chrono::seconds(5));
         EXPECT_EQ(core.List().GetItemCount(), rows);
         EXPECT_TRUE(atOnce) << "as the drop returned: " << whenReturned;
         EXPECT_TRUE(stays) << "with the loop run on: " << state();
@@ -80,6 +83,8 @@ struct DropOnTheWindow : MainWindowFixture {
 // come to let the window's idle time through.
 TEST_F(DropOnTheWindow, ShowsItsEndWithoutInput) {
     EXPECT_TRUE(DropShowsItsEnd(Files(1000)));
-    if (const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES"))
+    if (const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES")) {
+        LoopWithoutInput().Run([] {}, [] { return false; }, std::chrono::milliseconds(500));  // the repaint
         RunProgram({"import", "-window", "root", std::string(pictures) + "/drop-end.png"});
+    }
 }
