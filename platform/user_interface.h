@@ -121,6 +121,10 @@ public:
     virtual void UpdateMainWindow() = 0;
     virtual void SetTotalsTooltip(const std::string& text) = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // The last long operation under way has ended: what it left unshown
+    // shows now, and the commands it held back are offered again, with no
+    // input needed to bring the windows up to date.
+    virtual void OperationEnded() {}
     // The file list gets its columns; a start-up cut short never asks.
     virtual void SetUpListColumns() {}
     // The program's main window ends with this result (ignored where no

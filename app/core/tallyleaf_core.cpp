@@ -98,7 +98,9 @@ void CTallyleafCore::OnClose() { RunExitPath(); }
 CTallyleafCore::LongOperation::LongOperation(CTallyleafCore& core) : m_core(core) { ++m_core.m_nLongOperations; }
 
 CTallyleafCore::LongOperation::~LongOperation() {
-    if (--m_core.m_nLongOperations == 0 && m_core.m_bExitRequested) m_core.RunExitPath();
+    if (--m_core.m_nLongOperations != 0) return;
+    m_core.m_ui.OperationEnded();
+    if (m_core.m_bExitRequested) m_core.RunExitPath();
 }
 
 void CTallyleafCore::OnRowInserted(int) { ++m_nItemCount; }

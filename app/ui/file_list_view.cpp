@@ -82,7 +82,16 @@ void CFileListView::SyncSelectionToModel() {
 
 void CFileListView::ShowRows() {
     if (m_bCountBehind) {
+        const long shown = GetItemCount();
         SetItemCount(m_model.GetItemCount());
+        // Rows the control had not counted take the state it keeps for all
+        // rows, "selected" once every row was: they get the model's.
+        if (shown < GetItemCount() && GetItemState(shown, wxLIST_STATE_SELECTED)) {
+            m_bSyncing = true;
+            for (long row = shown; row < GetItemCount(); ++row)
+                if (!m_model.IsHighlighted(static_cast<int>(row))) SetItemState(row, 0, wxLIST_STATE_SELECTED);
+            m_bSyncing = false;
+        }
         Refresh();  // a row may have come in above others
     } else if (m_changedFirst <= m_changedLast && m_changedFirst < GetItemCount()) {
         RefreshItems(m_changedFirst, std::min(m_changedLast, static_cast<int>(GetItemCount()) - 1));
@@ -94,14 +103,13 @@ void CFileListView::ShowRows() {
 
 void CFileListView::OnRowInserted(int) { m_bCountBehind = true; }
 
-void CFileListView::OnRowDeleted(int index) {
+void CFileListView::OnRowDeleted(int) {
     // The control shifts its selection states with the rows on its own only
     // for real rows; a virtual list is brought back in step from the model.
     m_bSyncing = true;
     SetItemCount(m_model.GetItemCount());
-    for (int row = index; row < m_model.GetItemCount(); ++row)
-        SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     m_bSyncing = false;
+    SelectAsTheModel();
     m_bCountBehind = false;
     m_changedFirst = 0;
     m_changedLast = -1;
@@ -127,14 +135,27 @@ void CFileListView::OnHighlightChanged(int index) {
     if (index >= GetItemCount()) return;
     m_bSyncing = true;
     SetItemState(index, m_model.IsHighlighted(index) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    // Every row or none: one state for all, and no row listed apart.
+    const int selected = GetSelectedItemCount();
+    if (selected == 0 || selected == GetItemCount())
+        SetItemState(-1, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     m_bSyncing = false;
 }
 
 void CFileListView::OnRowsReordered() {
     ShowRows();
-    m_bSyncing = true;
-    for (int row = 0; row < m_model.GetItemCount(); ++row)
-        SetItemState(row, m_model.IsHighlighted(row) ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-    m_bSyncing = false;
+    SelectAsTheModel();
     Refresh();
+}
+
+void CFileListView::SelectAsTheModel() {
+    const int rows = std::min(m_model.GetItemCount(), static_cast<int>(GetItemCount()));
+    int highlighted = 0;
+    for (int row = 0; row < rows; ++row) highlighted += m_model.IsHighlighted(row) ? 1 : 0;
+    const bool most = highlighted * 2 > rows;
+    m_bSyncing = true;
+    SetItemState(-1, most ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    for (int row = 0; row < rows; ++row)
+        if (m_model.IsHighlighted(row) != most) SetItemState(row, most ? 0 : wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_bSyncing = false;
 }

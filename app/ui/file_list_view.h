@@ -41,6 +41,12 @@ public:
 
 private:
     wxString OnGetItemText(long item, long column) const override;
+    // Gives the control the model's highlights in one pass. The control
+    // keeps one state for all rows and a list of the rows apart from it,
+    // searched one by one for each row it is asked about: the rows listed
+    // apart are the fewer kind, so that reading the selection back stays
+    // linear.
+    void SelectAsTheModel();
     void OnSelectionEvent(wxListEvent& event);
 
     CFileListModel& m_model;

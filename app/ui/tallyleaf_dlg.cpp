@@ -257,6 +257,7 @@ void CTallyleafDlg::UpdateData() {
     m_bDataBehind = false;
     if (m_itemsEdit) m_itemsEdit->ChangeValue(wxString::Format("%d", m_core.m_nItemCount));
     if (m_pagesEdit) m_pagesEdit->ChangeValue(wxString::Format("%ld", m_core.m_lTotalPages));
+    FitTotals();
     if (auto* box = dynamic_cast<wxCheckBox*>(Control(ids::IDC_SUBFOLDERS))) box->SetValue(m_core.m_bScanSubFolders != 0);
     ShowTotalsTip();
     if (m_fileList) m_fileList->ShowRows();
@@ -270,8 +271,6 @@ bool CTallyleafDlg::IsBehind() const {
 void CTallyleafDlg::OnIdle(wxIdleEvent& event) {
     event.Skip();
     KeepLeastSize();
-    // What a long operation left unshown shows once it has ended.
-    if (!m_core.IsBusy() && IsBehind()) UpdateData();
 }
 
 void CTallyleafDlg::SetTotalsTip(const std::string& text) {
@@ -316,7 +315,7 @@ void CTallyleafDlg::FitToDesktop() {
         wxWindow* w = m_builder->InTemplateOrder()[i];
         if (!w) continue;
         const res::ControlTemplate& c = tpl.controls[i];
-        Fitted f{w, w->GetRect(), Anchor::Stays, false};
+        Fitted f{w, w->GetRect(), Anchor::Stays, false, w->GetRect()};
         if (w == m_fileList) {
             f.anchor = Anchor::Stretches;
         } else if (listTpl && c.y >= listTpl->y + listTpl->cy) {
@@ -329,16 +328,55 @@ void CTallyleafDlg::FitToDesktop() {
         }
         m_fitted.push_back(f);
     }
-    m_baseClient = m_builder->ClientSize();
+    m_fittedClient = m_builder->ClientSize();
+    PlaceBases();
+    SetClientSize(m_baseClient);
+}
+
+void CTallyleafDlg::FitTotals() {
+    bool changed = false;
+    for (Fitted& f : m_fitted) {
+        auto* box = f.window == m_itemsEdit || f.window == m_pagesEdit ? static_cast<wxTextCtrl*>(f.window) : nullptr;
+        if (!box) continue;
+        // A character to spare, so that the text is not scrolled inside.
+        const int needed = box->GetSizeFromTextSize(box->GetTextExtent(box->GetValue()).x).x + box->GetCharWidth();
+        const int grownBy = std::max(0, needed - f.fittedBase.width);
+        changed = changed || grownBy != f.grownBy;
+        f.grownBy = grownBy;
+    }
+    if (!changed) return;
+    PlaceBases();
+    wxSize client = GetClientSize();
+    if (client.x < m_leastClient.x) SetClientSize(wxSize(m_leastClient.x, client.y));
+    LayoutControls();
+}
+
+void CTallyleafDlg::PlaceBases() {
+    // A grown box is as if the template had been that much wider at its
+    // right edge: the controls of the bottom row right of it move over, the
+    // list widens, and the rows above keep their places.
+    m_baseClient = m_fittedClient;
+    for (Fitted& f : m_fitted) f.base = f.fittedBase;
+    for (const Fitted& grown : m_fitted) {
+        if (grown.grownBy == 0) continue;
+        const int at = grown.fittedBase.GetRight() + 1;
+        m_baseClient.x += grown.grownBy;
+        for (Fitted& f : m_fitted) {
+            if (&f == &grown || (f.fittedBase.x < at && f.fittedBase.GetRight() >= at))
+                f.base.width += grown.grownBy;
+            else if (f.followsBottom && f.fittedBase.x >= at)
+                f.base.x += grown.grownBy;
+        }
+    }
 
     // The least size: the list keeps a few rows, and no two controls meet.
-    int listRows = m_fileList ? m_fileList->GetCharHeight() * 6 : 0;
-    int shrinkY = m_fileList ? std::max(0, m_fileList->GetSize().y - listRows) : 0;
+    int shrinkY = 0;
+    for (const Fitted& f : m_fitted)
+        if (f.window == m_fileList) shrinkY = std::max(0, f.base.height - m_fileList->GetCharHeight() * 6);
     int shrinkX = 0;
     while (shrinkX < m_baseClient.x && PlacesFit(-(shrinkX + 1), 0)) ++shrinkX;
     m_leastClient = wxSize(m_baseClient.x - shrinkX, m_baseClient.y - shrinkY);
     SetMinClientSize(m_leastClient);
-    SetClientSize(m_baseClient);
 }
 
 wxRect CTallyleafDlg::PlaceFor(const Fitted& f, int dx, int dy) const {

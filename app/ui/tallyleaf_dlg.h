@@ -51,12 +51,19 @@ private:
     enum class Anchor { Stays, Stretches, FollowsRight, Centred };
     struct Fitted {
         wxWindow* window;
-        wxRect base;  // its place at the fitted size
+        wxRect base;  // its place at the fitted size, with the totals' room
         Anchor anchor;
         bool followsBottom;
+        wxRect fittedBase;  // its place as the template was fitted
+        int grownBy = 0;    // a total's box: the width its text needs beyond the template's
     };
     // Lays the template out for this desktop and sets the least size.
     void FitToDesktop();
+    // Gives each total's box the width its text needs, and the window the
+    // room for it.
+    void FitTotals();
+    // The places at the fitted size with the totals' room, and the least size.
+    void PlaceBases();
     wxRect PlaceFor(const Fitted& f, int dx, int dy) const;
     // True when, at the fitted size changed by dx, dy, every control is
     // whole and none covers another.
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<DialogBuilder> m_builder;
     std::vector<Fitted> m_fitted;
     wxSize m_baseClient;
+    wxSize m_fittedClient;  // the client size the template was fitted to
     wxSize m_leastClient;  // the least size, set when the controls are fitted
     std::map<int, wxWindow*> m_controls;
     CFileListView* m_fileList = nullptr;

@@ -43,7 +43,12 @@ WxUserInterface::ModelessTexts::~ModelessTexts() {
 
 void WxUserInterface::ModelessTexts::Set(int id, const std::string& text) {
     m_behind[id] = text;
-    if (!m_ui.Paced() || m_ui.m_showPace.Due()) Show();
+    if (!m_ui.Paced()) Show();
+    else ShowWhenDue();
+}
+
+void WxUserInterface::ModelessTexts::ShowWhenDue() {
+    if (!m_behind.empty() && m_pace.Due()) Show();
 }
 
 void WxUserInterface::ModelessTexts::Show() {
@@ -56,10 +61,13 @@ void WxUserInterface::ModelessTexts::Show() {
 bool WxUserInterface::Paced() const { return m_mainWindow && m_mainWindow->OperationRunning(); }
 
 void WxUserInterface::ShowWhatIsBehind(bool now) {
-    const bool mainBehind = m_mainWindow && m_mainWindow->IsBehind();
-    if ((!mainBehind && m_modeless.empty()) || !(now || m_showPace.Due())) return;
-    if (mainBehind) m_mainWindow->UpdateData();
-    for (ModelessTexts* texts : m_modeless) texts->Show();
+    if (m_mainWindow && m_mainWindow->IsBehind() && (now || m_showPace.Due())) m_mainWindow->UpdateData();
+    for (ModelessTexts* texts : m_modeless) {
+        if (now)
+            texts->Show();
+        else
+            texts->ShowWhenDue();
+    }
 }
 
 wxWindow* WxUserInterface::Parent() const {
@@ -150,6 +158,15 @@ void WxUserInterface::UpdateMainWindow() {
     if (!m_mainWindow) return;
     m_mainWindow->MarkDataBehind();
     if (!Paced() || m_showPace.Due()) m_mainWindow->UpdateData();
+}
+
+void WxUserInterface::OperationEnded() {
+    ShowWhatIsBehind(true);
+    // The toolkit offers the commands again, and lays the list's rows out
+    // for their number, only in its idle time, which comes with input: none
+    // may come after a drop.
+    if (m_mainWindow) m_mainWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxWakeUpIdle();
 }
 
 void WxUserInterface::SetTotalsTooltip(const std::string& text) {

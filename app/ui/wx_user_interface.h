@@ -32,6 +32,7 @@ public:
     std::unique_ptr<ModelessDialog> CreateModeless(int templateId, std::function<void(int)> onCommand) override;
     void PumpMessages() override;
     void UpdateMainWindow() override;
+    void OperationEnded() override;
     void SetTotalsTooltip(const std::string& text) override;
     void SetTitle(const std::string& title) override;
     void SetUpListColumns() override;
@@ -47,11 +48,15 @@ public:
         ~ModelessTexts();
         void Set(int id, const std::string& text);
         void Show();
+        // Shows what is behind once its own pace lets it: the main window's
+        // updates do not take its turns.
+        void ShowWhenDue();
 
     private:
         WxUserInterface& m_ui;
         CTemplateDialog* m_dialog;
         std::map<int, std::string> m_behind;
+        Pace m_pace{kShowInterval};
     };
 
 private:
@@ -71,6 +76,7 @@ private:
     std::vector<ModelessTexts*> m_modeless;
     // Events are taken often enough for Stop to answer at once; the
     // windows repaint a few times a second.
+    static constexpr std::chrono::milliseconds kShowInterval{250};
     Pace m_pumpPace{std::chrono::milliseconds(50)};
-    Pace m_showPace{std::chrono::milliseconds(250)};
+    Pace m_showPace{kShowInterval};
 };

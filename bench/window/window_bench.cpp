@@ -1,15 +1,19 @@
 // window_bench: the main window, shown, takes rows the three ways a person
 // gives them (a list file read by the call File > Load File List makes, a
 // dropped folder walked with its Scan window, a drop of many files), 1,000
-// and then 10,000 of them, and counts 10,000 small files against the same
-// count without a display. Prints the program's own CPU time of each and
-// whether its target is met.
+// and then 10,000 of them; takes the largest drop again through the
+// window's drop target, as the toolkit hands over a drag, and waits with no
+// input for the window to show its end; times Delete after Action > Select
+// All at 50,000 and 100,000 rows; and counts 10,000 small files against the
+// same count without a display. Prints the program's own CPU time of each
+// and whether its target is met.
 //
-//   window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]
-//                [--corpus folder]
+//   window_bench [--rows 1000,10000] [--select-rows 50000,100000] [--count 10000] [--repeat n]
+//                [--picture file.png] [--drop-picture file.png] [--corpus folder]
 //
 // --picture saves a picture of the screen with the window holding the
-// largest number of rows (ImageMagick's import takes it).
+// largest number of rows (ImageMagick's import takes it); --drop-picture
+// one of the window once the drop through the drop target has ended.
 //
 // Needs a display with a window manager (Xvfb and openbox will do). It
 // works in a scratch folder of its own, where setup.ini and the registry
@@ -22,6 +26,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/dnd.h>
+#include <wx/textctrl.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -44,6 +50,7 @@
 #include "platform/console_user_interface.h"
 #include "resources/tallyleaf_resources.h"
 #include "tests/support/classic_pdf.h"
+#include "tests/support/loop_without_input.h"
 
 namespace fs = std::filesystem;
 
@@ -277,6 +284,72 @@ void Counting(Bench& bench, const LinkFolder& links, int repeat) {
          Format("%.2fx (%.2f s / %.2f s)", wallRatio, best[1].wall, best[0].wall), "<= 1.5x", wallRatio <= 1.5, ok);
 }
 
+// A drop of files handed to the window's drop target as the toolkit hands
+// over a drag's data, from inside the event loop, which then runs with no
+// input: the CPU time of the drop, and how long after it the window shows
+// every row and gives back its commands.
+void RealDrop(Bench& bench, const LinkFolder& links, const std::string& picture) {
+    bench.Clear();
+    Settle();
+    auto* target = dynamic_cast<wxFileDropTarget*>(bench.window->GetDropTarget());
+    wxArrayString names;
+    for (const std::string& path : links.paths) names.push_back(wxString::FromUTF8(path));
+    const int n = static_cast<int>(links.paths.size());
+    CTallyleafDlg* window = bench.window;
+    auto endShown = [&] {
+        auto* items = dynamic_cast<wxTextCtrl*>(window->Control(ids::IDC_ITEMS_EDIT));
+        return items->GetValue() == wxString::Format("%d", n) && !window->IsBehind() &&
+               window->Control(ids::IDC_COUNT_BUTTON)->IsEnabled() && window->ListView()->GetScrollRange(wxVERTICAL) >= n;
+    };
+    double cpu = 0;
+    LoopWithoutInput loop;
+    const bool shown = target && loop.Run(
+                                     [&] {
+                                         const double before = OwnCpuSeconds();
+                                         target->OnDropFiles(10, 10, names);
+                                         cpu = OwnCpuSeconds() - before;
+                                     },
+                                     endShown, std::chrono::seconds(10));
+    const bool ok = target && bench.core.List().GetItemCount() == n;
+    const std::string size = std::to_string(n);
+    Line(size + " files dropped on the drop target", Format("%.3f s CPU", cpu), "< 1 s (0.3)", cpu < 1.0, ok);
+    Line(size + " files dropped: end shown without input", shown ? Format("%.3f s after", loop.Waited().count()) : "not in 10 s",
+         "< 0.5 s", shown && loop.Waited().count() < 0.5, ok);
+    if (!picture.empty()) {
+        loop.Run([] {}, [] { return false; }, std::chrono::milliseconds(500));  // the repaint, with no input
+        const std::string command = "import -window root '" + picture + "'";
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "window_bench: %s failed\n", command.c_str());
+    }
+}
+
+// Action > Select All and then Delete, as the menus run them: the cost of
+// the Delete, the selection taken from the list first. The rows come from a
+// list file of names that need not exist.
+void CommandAfterSelectAll(Bench& bench, const std::string& scratch, const std::vector<int>& sizes) {
+    std::vector<double> cpu;
+    for (int n : sizes) {
+        const std::string listFile = scratch + "/select" + std::to_string(n) + ".lst";
+        {
+            std::ofstream list(listFile, std::ios::binary);
+            for (int i = 0; i < n; ++i) list << scratch << "/absent/f" << i << ".pdf\r\n";
+        }
+        bench.Clear();
+        bench.core.ReadListFile(listFile);
+        bench.window->RunCommand(ids::ID_SELECT_ALL);
+        Usage usage = Measure([&] { bench.window->RunCommand(ids::ID_DELETE_HIGHLIGHTED); }, true);
+        const bool ok = bench.core.List().GetItemCount() == 0;
+        cpu.push_back(usage.cpu);
+        Line(std::to_string(n) + " rows, Delete after Select All", Format("%.3f s CPU", usage.cpu), "< 0.3 s",
+             usage.cpu < 0.3, ok);
+    }
+    if (sizes.size() >= 2) {
+        const double rows = static_cast<double>(sizes.back()) / sizes.front();
+        const double growth = cpu.back() / std::max(cpu.front(), 1e-3);
+        Line("Delete after Select All: growth over " + Format("%.0fx", rows) + " the rows", Format("%.1fx", growth),
+             Format("<= %.1fx", rows * 1.2).c_str(), growth <= rows * 1.2);
+    }
+}
+
 void TakePicture(Bench& bench, const LinkFolder& links, const std::string& file) {
     bench.Clear();
     bench.core.ReadListFile(links.listFile);
@@ -297,13 +370,15 @@ void TakePicture(Bench& bench, const LinkFolder& links, const std::string& file)
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv) {
-    std::vector<int> rows{1000, 10000};
+    std::vector<int> rows{1000, 10000}, selectRows{50000, 100000};
     int countSize = 10000, repeat = 1;
-    std::string picture, corpus = TL_CORPUS;
+    std::string picture, dropPicture, corpus = TL_CORPUS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rows" && i + 1 < argc)
             rows = ParseSizes(argv[++i]);
+        else if (arg == "--select-rows" && i + 1 < argc)
+            selectRows = ParseSizes(argv[++i]);
         else if (arg == "--count" && i + 1 < argc)
             countSize = std::atoi(argv[++i]);
         else if (arg == "--repeat" && i + 1 < argc)
@@ -312,9 +387,11 @@ int main(int argc, char** argv) {
             corpus = fs::absolute(argv[++i]).string();
         else if (arg == "--picture" && i + 1 < argc)
             picture = fs::absolute(argv[++i]).string();
+        else if (arg == "--drop-picture" && i + 1 < argc)
+            dropPicture = fs::absolute(argv[++i]).string();
         else {
-            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--count 10000] [--repeat n] [--picture file.png]\n"
-                         "                    [--corpus folder]\n");
+            std::fprintf(stderr, "usage: window_bench [--rows 1000,10000] [--select-rows 50000,100000] [--count 10000] [--repeat n]\n"
+                         "                    [--picture file.png] [--drop-picture file.png] [--corpus folder]\n");
             return 2;
         }
     }
@@ -350,6 +427,8 @@ int main(int argc, char** argv) {
     {
         Bench bench;
         if (!folders.empty()) AddingRows(bench, folders, repeat);
+        if (!folders.empty()) RealDrop(bench, folders.back(), dropPicture);
+        if (!selectRows.empty()) CommandAfterSelectAll(bench, scratch, selectRows);
         if (!picture.empty() && !folders.empty()) TakePicture(bench, folders.back(), picture);
         if (countSize > 0) Counting(bench, MakeLinks(scratch, "count", small, countSize), repeat);
     }

@@ -1,12 +1,14 @@
 // Every dialog template of the program, built for this desktop's font,
 // and the main window at its fitted, least and larger sizes.
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "app/ui/file_list_view.h"
 #include "app/ui/gtk_widgets.h"
 #include "app/ui/tallyleaf_dlg.h"
+#include "tests/support/run_program.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_resources.h"
 #include "tests/ui/main_window_fixture.h"
@@ -93,6 +96,45 @@ TEST_F(MainWindow, KeepsEveryControlWholeAtItsLeastAndAtLargerSizes) {
     EXPECT_EQ(close->GetRect().GetPosition(), closeBefore.GetPosition() + wxPoint(grown.x, grown.y));
     EXPECT_EQ(items->GetRect().GetPosition(), itemsBefore.GetPosition() + wxPoint(0, grown.y));
     ExpectControlsFit(Template(), InTemplateOrder(), larger);
+}
+
+// However large a total grows, its box shows it whole, at the least size
+// and at a larger one, with every other control still whole and apart; and
+// back to small totals, the window may be made as small as before.
+TEST_F(MainWindow, TotalsShowWholeAtAnySize) {
+    window->Show();
+    wxTheApp->Yield(true);
+    const wxSize leastBefore = ResizeTo(wxSize(100, 100));
+    auto shownWhole = [&](int id) {
+        auto* box = dynamic_cast<wxTextCtrl*>(window->Control(id));
+        const wxSize needed = box->GetSizeFromTextSize(box->GetTextExtent(box->GetValue()).x);
+        EXPECT_GE(box->GetSize().x, needed.x) << box->GetValue() << " is cut in a box of " << box->GetSize().x;
+    };
+    const struct {
+        int items;
+        long pages;
+    } totals[] = {{2000, 125000}, {2000, 115020}, {100000, 125000}, {2147483647, 9223372036854775807L}, {7, 3}};
+    wxSize least;
+    for (const auto& t : totals) {
+        SCOPED_TRACE(std::to_string(t.items) + " items, " + std::to_string(t.pages) + " pages");
+        core.m_nItemCount = t.items;
+        core.m_lTotalPages = t.pages;
+        window->UpdateData();
+        for (const wxSize& size : {leastBefore + wxSize(300, 100), wxSize(100, 100)}) {
+            least = ResizeTo(size);
+            shownWhole(ids::IDC_ITEMS_EDIT);
+            shownWhole(ids::IDC_PAGES_EDIT);
+            ExpectControlsFit(Template(), InTemplateOrder(), least);
+        }
+        if (const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES"); pictures && t.pages == 125000) {
+            for (int i = 0; i < 50; ++i) {  // the window manager and the repaint catch up
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            RunProgram({"import", "-window", "root", std::string(pictures) + "/totals-" + std::to_string(t.items) + ".png"});
+        }
+    }
+    EXPECT_EQ(least, leastBefore);
 }
 
 TEST_F(MainWindow, ColumnsStartWideEnoughForTheirHeaders) {

@@ -1,7 +1,7 @@
 // Stop in the processing window of a real count, pressed with the mouse
 // through the X server, asked for by closing the window or by Esc: the long
-// file being counted is left uncounted, the file counted before it keeps its
-// results.
+// file being counted goes back to "Ready.", uncounted, the file counted
+// before it keeps its results.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/textctrl.h>
@@ -15,6 +15,7 @@
 
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
+#include "app/ui/file_list_view.h"
 #include "app/ui/tallyleaf_dlg.h"
 #include "app/ui/wx_user_interface.h"
 #include "resources/tallyleaf_ids.h"
@@ -118,11 +119,14 @@ TEST_P(StopInTheWindow, StopLeavesTheFileItCutShortUncounted) {
     const CFileListModel& list = core.List();
     EXPECT_EQ(list.GetItemText(0, COL_STATUS), "Done");
     EXPECT_EQ(list.GetItemText(0, COL_WORDS), "3");
-    EXPECT_EQ(list.GetItemText(1, COL_STATUS), "Processing");
+    EXPECT_EQ(list.GetItemText(1, COL_STATUS), "Ready.");
     for (int column : {COL_PAGES, COL_WORDS, COL_WORDS_LIST, COL_CHARACTERS})
         EXPECT_EQ(list.GetItemText(1, column), "") << column;
     EXPECT_EQ(core.m_lTotalPages, 2);
     EXPECT_EQ(ShownProcessingWindow(window), nullptr);
+    // The window shows the row as the list has it, once the count has ended.
+    EXPECT_EQ(window->ListView()->GetItemText(1, COL_STATUS), "Ready.");
+    EXPECT_FALSE(window->IsBehind());
 
     Settle(300);
     if (const char* pictures = std::getenv("TALLYLEAF_TEST_PICTURES"))

@@ -16,6 +16,7 @@
 namespace {
 
 const char kNotCounted[] = "Not Counted, see Setup";
+const char kReady[] = "Ready.";
 
 // The columns a row gets before its colour pass.
 const int kCountedColumns[] = {COL_PAGES,         COL_WORDS, COL_CHARACTERS, COL_WORDS_ON_EVERY_PAGE,
@@ -133,8 +134,11 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
     if (options.m_bCountWords && !options.m_strWordsReportsPath.empty()) OpenFileReports(path);
     int result = CountFilePages(path);
     if (result == kCountStopped) {
-        // Stop cut the file's count short: the run ends here, the row as it
-        // is, and nothing of the file is reported, added or published.
+        // Stop cut the file's count short: the run ends here, the row is
+        // ready to be counted again, and nothing of the file is reported,
+        // added or published.
+        row = m_fileList.FindRow(id);
+        if (row >= 0) m_fileList.SetItemText(row, COL_STATUS, kReady);
         DropFileReports();
         return false;
     }
@@ -179,7 +183,7 @@ bool CTallyleafCore::CountRow(RowId id, bool recountAll, bool& stopByte) {
             // Cut short, as a count that Stop ended before its row was written.
             row = m_fileList.FindRow(id);
             for (size_t c = 0; row >= 0 && c < before.size(); ++c)
-                m_fileList.SetItemText(row, kCountedColumns[c], before[c]);
+                m_fileList.SetItemText(row, kCountedColumns[c], kCountedColumns[c] == COL_STATUS ? kReady : before[c]);
             DropFileReports();
             return false;
         }

@@ -244,8 +244,8 @@ TEST_F(CountDriverTest, ScriptValuesArePublishedOnlyAboveTwoWords) {
     EXPECT_EQ(Published("TLFPAGECOUNT"), "-1");  // the last file's texts, as built
 }
 
-// Stop while a long file is counted, wherever its count is: the row is left
-// as a count that Stop ended (not "Done"), nothing of it reaches the totals,
+// Stop while a long file is counted, wherever its count is: the row goes
+// back to "Ready." with no values, nothing of it reaches the totals,
 // the scripts' values, the exit value, the side reports or the CSV report,
 // and the row counted before it keeps its results.
 TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
@@ -291,7 +291,7 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
         using V = std::vector<std::string>;
         const std::string colour = c.colour ? "0" : kNotCounted, gray = c.colour ? "2" : kNotCounted;
         EXPECT_EQ(Row(0), (V{"Done", "2", "3", "Yes", "0", "2,1", "11", colour, gray}));
-        EXPECT_EQ(Row(1), (V{"Processing", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(Row(1), (V{"Ready.", "", "", "", "", "", "", "", ""}));
         EXPECT_EQ(Cell(2, COL_STATUS), "Ready.");
         EXPECT_EQ(core.m_lTotalPages, 2);
         EXPECT_EQ(core.m_nTotalGrayPages, c.colour ? 2 : 0);
@@ -316,7 +316,7 @@ TEST_F(CountDriverTest, StopLeavesTheRowItCutShortUncounted) {
         const size_t longLine = csv.find(dir / "long.pdf");
         ASSERT_NE(longLine, std::string::npos);
         const std::string line = csv.substr(longLine, csv.find("\r\n", longLine) - longLine);
-        EXPECT_NE(line.find(R"(,"","","","","","","","","Processing")"), std::string::npos) << line;
+        EXPECT_NE(line.find(R"(,"","","","","","","","","Ready.")"), std::string::npos) << line;
         const std::string totals = R"("","","","","2","0",")" + std::string(c.colour ? "2" : "0") +
                                    R"(","3","11","1","0","","")" + "\r\n";
         EXPECT_EQ(csv.substr(csv.size() - totals.size()), totals) << csv;
@@ -389,7 +389,7 @@ TEST_F(CountDriverTest, StopDuringTheRawScanEndsTheRunAtOnce) {
         if (ui.pumps == 50 && !ui.modeless.empty()) ui.modeless[0]->onCommand(ids::IDC_PROCESSING_STOP);
     };
     core.OnCountFilesInList();
-    EXPECT_EQ(Cell(0, COL_STATUS), "Processing");
+    EXPECT_EQ(Cell(0, COL_STATUS), "Ready.");
     EXPECT_EQ(Cell(1, COL_STATUS), "Ready.");
     EXPECT_EQ(core.m_lTotalPages, 0);
     EXPECT_TRUE(ui.modeless.empty());
