@@ -146,6 +146,9 @@ int ServeWorkers(int (*work)()) {
         if (request != kRequest) return 2;
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 2;
+        // The copy bears the workers' name from its first moment: by the
+        // time the program has it, both names are as they stay.
+        ::prctl(PR_SET_NAME, workerName);
         const pid_t pid = StartCopyForParent();
         if (pid == 0) {
             // The worker: its socket as its standard input and output, and
@@ -154,9 +157,9 @@ int ServeWorkers(int (*work)()) {
             ::dup2(pair[1], 1);
             ::close(pair[0]);
             ::close(pair[1]);
-            ::prctl(PR_SET_NAME, workerName);
             ::_exit(work());
         }
+        ::prctl(PR_SET_NAME, kServerProcessName);
         ::close(pair[1]);
         const bool sent = pid > 0 && SendWorker(1, pid, pair[0]);
         ::close(pair[0]);
