@@ -98,6 +98,9 @@ void CTallyleafCore::CancelCountAhead() {
     m_countAhead.clear();
     m_nextAheadRow = 0;
     m_countingAhead = false;
+    // The count is over: the next one tries workers again, whatever this
+    // one found.
+    if (m_countWorkers) m_countWorkers->StartAgain();
 }
 
 CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppable) {

@@ -138,19 +138,12 @@ CountJobResult RunCountJob(const CountJob& job, void (*step)(const CountBounds&)
         if (job.countWords) inTime = CountWords(*doc, job, out.drawablePages, out, step);
         doc.reset();  // the colour library opens the file itself
         if (inTime && job.countColour) inTime = JudgeColours(job, out.drawablePages, out, step);
-        if (!inTime) {
-            out = CountJobResult();
-            out.result = kCountCorrupt;
-            out.ranOut = true;
-            return out;
-        }
+        if (!inTime) return RanOutCountJobResult();
         out.inventory = g_wordsInventory.entries;
     } catch (...) {
         // Out of memory (or another failure inside Poppler): a count that
         // could not finish.
-        out = CountJobResult();
-        out.result = kCountCorrupt;
-        out.ranOut = true;
+        out = RanOutCountJobResult();
     }
     return out;
 }

@@ -3,9 +3,11 @@
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
 // takes their results in the order it wants. A worker program that does
-// not start, or whose workers end again and again before they say that
-// they run, cannot run at all: that is told once and the files are counted
-// in this process, as when the program is missing.
+// not start, whose workers end again and again before they say that they
+// run, or that says what no worker of ours says, cannot run: that is told
+// once (with the system's limit when one stops it) and, while no worker
+// runs, files are counted in this process, as when the program is missing.
+// Workers are tried again a while later and at the next count.
 #pragma once
 
 #include <chrono>
@@ -54,6 +56,8 @@ public:
     size_t Unfinished() const;
     // About the memory the results not yet waited for take.
     unsigned long long HeldBytes() const { return m_heldBytes; }
+    // Workers are started again, however the last start went (a new count).
+    void StartAgain();
 
 private:
     struct Queued {
@@ -69,6 +73,7 @@ private:
         CountJob job;
         WorkerSilence silence;
         bool heard = false;  // its process said that it runs
+        long long fileBytes = -1;  // of the job's file, once needed (-1: not looked at)
         // Small page-only jobs sent behind the running one, so that the
         // worker goes on without waiting for the program (several workers
         // only). A longer job never waits behind another.
@@ -80,13 +85,21 @@ private:
     // Reads what the busy workers sent and applies the bounds, waiting up
     // to `milliseconds` for something to arrive.
     void Service(int milliseconds);
+    // Takes the answers that arrived; false when the worker said what no
+    // worker of ours says.
+    bool TakeAnswers(Slot& slot, std::chrono::steady_clock::time_point now);
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
-    // The slot's worker ended (or was ended) before it said that it runs:
-    // its jobs go back to the queue. Several such ends in a row, with no
-    // worker heard in between, mean that the program cannot run.
+    // The slot's worker ended (or was ended) before it said that it runs,
+    // or said what no worker says: its jobs go back to the queue. Several
+    // such ends in a row, with no answer in between, mean that the program
+    // cannot run.
     void EndedUnheard(Slot& slot);
-    void TellCannotRun();
+    // `error`: why a worker could not start (errno), 0 when it started
+    // and then could not run.
+    void TellCannotRun(int error);
+    void NoWorkers();
+    bool AnyRunning() const;
     // The results not yet waited for, and the memory they take.
     void Keep(long ticket, CountJobResult result);
     CountJobResult Drop(std::map<long, CountJobResult>::iterator done);
@@ -101,9 +114,11 @@ private:
     std::map<long, CountJobResult> m_done;
     unsigned long long m_heldBytes = 0;  // of m_done
     std::function<void(const std::string&)> m_tell;
-    // No worker can be started (no program, or one that cannot run): jobs
-    // are counted here when they are waited for.
+    // No worker can be started (no program, one that cannot run, or a
+    // limit of the system): while none runs, jobs are counted here when
+    // they are waited for.
     bool m_noWorkers = false;
+    std::chrono::steady_clock::time_point m_noWorkersSince;
     bool m_cannotRun = false;  // told
     int m_unheardEnds = 0;     // in a row
     std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
