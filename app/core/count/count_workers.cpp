@@ -271,31 +271,40 @@ void CountWorkers::EndedUnheard(Slot& slot) {
     if (++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun(0);
 }
 
+std::string SystemLimitText(int error) {
+    switch (error) {
+    case EMFILE: {
+        rlimit files {};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        return "the limit of open files (ulimit -n " + std::to_string(files.rlim_cur) + ") is too low";
+    }
+    case ENFILE: return "the system has too many files open";
+    case EAGAIN: return "the limit of processes (ulimit -u) is reached";
+    case ENOMEM: return "there is not enough memory";
+    default: return {};
+    }
+}
+
 void CountWorkers::TellCannotRun(int error) {
     NoWorkers();
     if (m_cannotRun) return;
     m_cannotRun = true;
     if (!m_tell) return;
     const std::string program = "The counting program " + platform::ProgramFolder() + "/" + kWorkerProgram;
-    const bool limit = error == EMFILE || error == ENFILE || error == EAGAIN || error == ENOMEM;
-    if (!limit) {
+    const std::string limit = SystemLimitText(error);
+    if (limit.empty()) {
         m_tell(program + " cannot run; files are counted without its time and memory limits.");
         return;
     }
-    std::string cause;
-    if (error == EMFILE || error == ENFILE) {
-        rlimit files {};
-        ::getrlimit(RLIMIT_NOFILE, &files);
-        cause = error == ENFILE ? "the system has too many files open"
-                                : "the limit of open files (ulimit -n " + std::to_string(files.rlim_cur) + ") is too low";
-    } else if (error == EAGAIN) {
-        cause = "the limit of processes (ulimit -u) is reached";
-    } else {
-        cause = "there is not enough memory";
-    }
     // Those that run go on; files are counted here only while none can.
-    m_tell(program + " cannot start more workers: " + cause +
+    m_tell(program + " cannot start more workers: " + limit +
            ". While none runs, files are counted without its time and memory limits.");
+}
+
+void CountWorkers::TellCannotOpen(int error) {
+    if (m_cannotOpenTold || !m_tell) return;
+    m_cannotOpenTold = true;
+    m_tell("Files cannot be opened: " + SystemLimitText(error) + ".");
 }
 
 void CountWorkers::Service(int milliseconds) {

@@ -58,6 +58,9 @@ public:
     unsigned long long HeldBytes() const { return m_heldBytes; }
     // Workers are started again, however the last start went (a new count).
     void StartAgain();
+    // Tells once that files cannot be opened for a limit of the system
+    // (errno as SystemLimitText takes it), not for a fault of theirs.
+    void TellCannotOpen(int error);
 
 private:
     struct Queued {
@@ -120,9 +123,14 @@ private:
     bool m_noWorkers = false;
     std::chrono::steady_clock::time_point m_noWorkersSince;
     bool m_cannotRun = false;  // told
+    bool m_cannotOpenTold = false;
     int m_unheardEnds = 0;     // in a row
     std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
 };
+
+// What stopped a start or an open when a limit of the system did (too many
+// files or processes, no memory); empty for other errors.
+std::string SystemLimitText(int error);
 
 // One worker per core (at most 8).
 int DefaultCountWorkers();
