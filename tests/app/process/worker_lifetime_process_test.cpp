@@ -379,6 +379,24 @@ TEST(WorkerLifetime, AWorkerProgramThatNeverSpeaksIsGivenUpAfterOneBound) {
     EXPECT_EQ(Lines(TempDir::ReadFile(dir / "starts")).size(), 1u);
 }
 
+// A worker waiting on a slow but working disk is only late: its reads go
+// on, which is work, not silence, however long past the silence bound.
+TEST(WorkerLifetime, AFileOnASlowDiskIsCountedNotCorrupt) {
+    TempDir dir;
+    dir.Write("setup.ini", "COUNTWORDS\r\n");
+    // About 40 KB read at 2 KB/s: some 20 s asleep on reads in one step.
+    const std::string file = dir.Write("slow.pdf", pdf_fixtures::SlowPdf(1, 700));
+    const fs::path counter = fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-counter";
+    Finished run = CountOneWith(dir,
+                                "#!/bin/sh\nLD_PRELOAD='" + std::string(SLOW_READS) +
+                                    "' SLOW_READS_BYTES_PER_SECOND=2048 exec '" + counter.string() + "' \"$@\"\n",
+                                file, std::chrono::seconds(120));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << run.output;
+    const std::string report = TempDir::ReadFile(dir / "report.csv");
+    EXPECT_EQ(report.find("Corrupt"), std::string::npos) << report;
+}
+
 // Limits of the system that stop workers from starting are named, and no
 // file is blamed for them: with few descriptors (side reports open as
 // well) or no process to spare, every file gets the status it gets
