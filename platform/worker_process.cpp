@@ -89,8 +89,12 @@ void StopWorkersWithProgram(int signal) {
 }
 
 // Workers killed that the kernel has not let go of yet (one stuck on a
-// frozen disk): looked at again later, never waited for. Main thread only.
-std::vector<pid_t> g_unreaped;
+// frozen disk): looked at again later, never waited for. Main thread only;
+// never destroyed, as workers may be stopped during the program's exit.
+std::vector<pid_t>& Unreaped() {
+    static auto* pids = new std::vector<pid_t>;
+    return *pids;
+}
 
 void ReapEnded() {
     auto ended = [](pid_t pid) {
@@ -103,7 +107,8 @@ void ReapEnded() {
         ::waitpid(pid, nullptr, WNOHANG);
         return true;
     };
-    g_unreaped.erase(std::remove_if(g_unreaped.begin(), g_unreaped.end(), ended), g_unreaped.end());
+    std::vector<pid_t>& pids = Unreaped();
+    pids.erase(std::remove_if(pids.begin(), pids.end(), ended), pids.end());
 }
 
 uint32_t LengthOf(const std::string& bytes, size_t at) {
@@ -326,7 +331,7 @@ unsigned long long WorkerProcess::ReadBytes() const {
 void WorkerProcess::Forget() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (m_pid > 0) g_unreaped.push_back(m_pid);
+    if (m_pid > 0) Unreaped().push_back(m_pid);
     ReapEnded();
     m_pid = 0;
     m_incoming.clear();

@@ -104,7 +104,7 @@ CountWorkers::~CountWorkers() {
 
 bool CountWorkers::StartWorker(Slot& slot) {
     if (slot.process.Running()) return true;
-    if (m_noWorkers && std::chrono::steady_clock::now() - m_noWorkersSince < kStartAgainAfter) return false;
+    if (NoStarts()) return false;
     std::string folder = platform::ProgramFolder();
     slot.heard = false;
     const std::string program = folder + "/" + kWorkerProgram;
@@ -128,6 +128,12 @@ void CountWorkers::NoWorkers() {
 void CountWorkers::StartAgain() {
     m_noWorkers = false;
     m_unheardEnds = 0;
+}
+
+bool CountWorkers::NoStarts() {
+    // The pause after a failed start is over: the workers are tried again.
+    if (m_noWorkers && std::chrono::steady_clock::now() - m_noWorkersSince >= kStartAgainAfter) StartAgain();
+    return m_noWorkers;
 }
 
 bool CountWorkers::AnyRunning() const {
@@ -400,9 +406,7 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             return true;
         }
         auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
-        // The pause after a failed start is over: the workers are tried again.
-        if (m_noWorkers && std::chrono::steady_clock::now() - m_noWorkersSince >= kStartAgainAfter) StartAgain();
-        if (queued != m_queue.end() && m_noWorkers && !AnyRunning()) {
+        if (queued != m_queue.end() && NoStarts() && !AnyRunning()) {
             // No worker will take it: counted here, with Poppler's own checks
             // only.
             CountJob job = std::move(queued->job);

@@ -102,6 +102,8 @@ private:
     // and then could not run.
     void TellCannotRun(int error);
     void NoWorkers();
+    // No start is tried now: one failed a while ago.
+    bool NoStarts();
     bool AnyRunning() const;
     // The results not yet waited for, and the memory they take.
     void Keep(long ticket, CountJobResult result);
