@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -197,6 +198,43 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
         EXPECT_TRUE(WIFSIGNALED(done.status) && WTERMSIG(done.status) == c.signal) << done.status << done.output;
         EXPECT_TRUE(ProcessGroupEnds(run.pid)) << "a worker outlived the program";
     }
+}
+
+// Workers lead process groups of their own, which the terminal's Ctrl+Z
+// does not reach: the program stops them with itself and lets them go on
+// with itself.
+TEST(WorkerLifetime, CtrlZStopsTheWorkersWithTheProgram) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    for (const char* name : {"a.pdf", "b.pdf"}) args.push_back(dir.Write(name, pdf_fixtures::SlowPdf(400)));
+    args.insert(args.end(), {"-h", "-P", "-p", "-q"});
+    Started run = Start(args, dir.Path());
+    ASSERT_GT(run.pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (LiveWorkers(run.pid).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<pid_t> workers = LiveWorkers(run.pid);
+    ASSERT_FALSE(workers.empty()) << "no worker started";
+    // Whether every worker is (or none is) stopped, within the deadline.
+    auto allStopped = [&](bool stopped) {
+        while (Clock::now() < deadline) {
+            size_t found = 0;
+            for (const ProcessEntry& p : Processes())
+                if (std::find(workers.begin(), workers.end(), p.pid) != workers.end() && (p.state == 'T') == stopped)
+                    ++found;
+            if (found == workers.size()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ::kill(run.pid, SIGTSTP);
+    EXPECT_TRUE(allStopped(true)) << "a worker counts on while the program is stopped";
+    ::kill(run.pid, SIGCONT);
+    EXPECT_TRUE(allStopped(false)) << "a worker stays stopped after the program went on";
+    ::kill(run.pid, SIGTERM);
+    Finished done = Finish(run, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFSIGNALED(done.status) && WTERMSIG(done.status) == SIGTERM) << done.status << done.output;
 }
 
 TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedAllTheSame) {
