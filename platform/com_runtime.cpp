@@ -27,13 +27,6 @@ LoadedLibraries& Libraries()
     return libraries;
 }
 
-// The default value of HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32.
-bool ServerPath(REFCLSID clsid, std::string& path)
-{
-    return ReadDefaultText(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", path) &&
-           !path.empty();
-}
-
 HRESULT LoadServer(const std::string& path, DllGetClassObjectFunc& entry)
 {
     LoadedLibraries& libraries = Libraries();
@@ -72,6 +65,12 @@ void UnloadUnusedLibraries()
 
 }  // namespace
 
+bool RegisteredServerPath(REFCLSID clsid, std::string& path)
+{
+    return ReadDefaultText(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\InprocServer32", path) &&
+           !path.empty();
+}
+
 HRESULT CoInitialize(void*) { return t_initCount++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize()
@@ -89,7 +88,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, std::uint32_t context, void*, REFIID ii
     if (t_initCount == 0)
         return CO_E_NOTINITIALIZED;
     std::string path;
-    if (!(context & CLSCTX_INPROC_SERVER) || !ServerPath(clsid, path))
+    if (!(context & CLSCTX_INPROC_SERVER) || !RegisteredServerPath(clsid, path))
         return REGDB_E_CLASSNOTREG;
     DllGetClassObjectFunc entry = nullptr;
     const HRESULT loaded = LoadServer(path, entry);

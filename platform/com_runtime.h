@@ -22,6 +22,10 @@ void CoUninitialize();
 HRESULT CoGetClassObject(REFCLSID clsid, std::uint32_t context, void* reserved, REFIID iid, void** object);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, std::uint32_t context, REFIID iid, void** object);
 
+// The library registered for the class (the default value of its
+// InprocServer32 key); false when the class is not registered.
+bool RegisteredServerPath(REFCLSID clsid, std::string& path);
+
 // Why the last CoGetClassObject or CoCreateInstance of this thread could
 // not load the class's library: the path and the loader's reason; empty
 // when the library loaded or was never looked for.

@@ -142,7 +142,7 @@ std::string EnvironmentFilePath()
     return PathBesideRegistry("environment.sh");
 }
 
-bool BroadcastEnvironmentChange()
+bool BroadcastEnvironmentChange(std::string* failed)
 {
     // Under the registry's lock, so that the file written last always shows
     // the registry as it is.
@@ -175,7 +175,11 @@ bool BroadcastEnvironmentChange()
         }
         return ERROR_SUCCESS;
     });
-    return status == ERROR_SUCCESS && error == 0;
+    if (status == ERROR_SUCCESS && error == 0)
+        return true;
+    if (failed)
+        *failed = EnvironmentFilePath() + (error ? std::string(": ") + std::strerror(error) : std::string());
+    return false;
 }
 
 bool FlushEnvironmentFile(std::string* failed)

@@ -18,8 +18,9 @@ std::string EnvironmentFilePath();
 // (which win over machine-wide ones of the same name). Each becomes
 // export NAME='value'; in expandable values %NAME% refers to the variable.
 // Names the shell cannot take and values that are not text are left out.
-// False when the file could not be written.
-bool BroadcastEnvironmentChange();
+// False when the file could not be written; failed then says which file
+// and, where known, why.
+bool BroadcastEnvironmentChange(std::string* failed = nullptr);
 
 // Flushes the file (and its folder) to disk when it was written unflushed
 // since the last flush. False when that failed; failed then says which file

@@ -86,4 +86,9 @@ LSTATUS RegConnectRegistry(const char* machineName, HKEY root, HKEY* result);
 // be read (or is missing).
 std::string RegistryFileProblem();
 
+// Why a change of the registry file is refused ("path: reason", the file
+// read-only or its folder not writable), for a message; "" when nothing
+// stands in its way.
+std::string RegistryFileWriteProblem();
+
 }  // namespace win32

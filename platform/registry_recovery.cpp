@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "platform/environment_file.h"
 #include "platform/file_sync.h"
 #include "platform/registry_file_lock.h"
 #include "platform/registry_path.h"
@@ -20,6 +25,7 @@ namespace win32 {
 namespace {
 
 using namespace registry_detail;
+namespace fs = std::filesystem;
 
 // Whether this process replaced the registry file without a flush since
 // the copy was last made.
@@ -76,6 +82,33 @@ std::string CopyNamed(const std::string& copyPath)
     if (stat(copyPath.c_str(), &info) == 0)
         said += " on " + LocalTime(info.st_mtime, "%Y-%m-%d %H:%M:%S");
     return said + ", " + copyPath;
+}
+
+// Damaged files put aside that are kept, the newest; an empty one tells
+// nothing and is not kept at all.
+constexpr std::size_t kKeptDamagedFiles = 3;
+
+// The files put aside as damaged that are not to be kept.
+std::vector<std::string> SurplusDamagedFiles(const std::string& path)
+{
+    const fs::path registry(path);
+    const std::string start = registry.filename().string() + ".damaged-";
+    std::vector<std::string> surplus, kept;
+    std::error_code error;
+    const fs::path folder = registry.has_parent_path() ? registry.parent_path() : fs::path(".");
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        struct stat info {};
+        if (name.compare(0, start.size(), start) != 0 || lstat(entry->path().c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        (info.st_size == 0 ? surplus : kept).push_back(entry->path().string());
+    }
+    // Their names end in the time they were put aside.
+    std::sort(kept.begin(), kept.end(), std::greater<std::string>());
+    for (std::size_t i = kKeptDamagedFiles; i < kept.size(); ++i)
+        surplus.push_back(kept[i]);
+    return surplus;
 }
 
 // Gives the file (the one a link names) a second name that says it is
@@ -160,23 +193,57 @@ std::string RestoreDamagedRegistryFile(std::string* failure)
                        std::strerror(error) + ". It is left as it is.";
         return std::string();
     };
+    // An empty file (what a power cut most often leaves) is not worth keeping.
     std::string aside;
-    if (int error = PutAside(path, aside))
-        return fail(error);
+    if (!text.empty()) {
+        if (int error = PutAside(path, aside))
+            return fail(error);
+    }
     if (int error = platform::ReplaceFileContents(path, copy, platform::Durability::Synced,
                                                   platform::Target::RegularFile)) {
-        unlink(aside.c_str());
+        if (!aside.empty())
+            unlink(aside.c_str());
         return fail(error);
     }
+    for (const std::string& surplus : SurplusDamagedFiles(path))
+        unlink(surplus.c_str());
+    if (aside.empty())
+        return damaged + ". It was replaced by " + CopyNamed(copyPath) + ".";
     return damaged + ". It was put aside as " + aside + " and replaced by " + CopyNamed(copyPath) + ".";
+}
+
+void RemoveRegistryLeftovers()
+{
+    const std::string path = RegistryFilePath();
+    const auto leftovers = [&] {
+        std::vector<std::string> found = SurplusDamagedFiles(path);
+        for (const std::string& file : {path, CopyPathOf(path), EnvironmentFilePath()})
+            for (std::string& copy : platform::UnfinishedCopiesOf(file))
+                found.push_back(std::move(copy));
+        return found;
+    };
+    // A look first, and the lock only when there is something to remove:
+    // under it no write of these files is under way, so what is found then
+    // was left by one that was cut short.
+    if (leftovers().empty())
+        return;
+    RegistryFileLock lock(path);
+    if (!lock.Held())
+        return;
+    for (const std::string& file : leftovers())
+        unlink(file.c_str());
 }
 
 namespace registry_detail {
 
-LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync)
+LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync,
+                          std::string* failed)
 {
-    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile))
+    if (int error = platform::ReplaceFileContents(path, text, sync, platform::Target::RegularFile)) {
+        if (failed)
+            *failed = path + ": " + std::strerror(error);
         return ErrorFromErrno(error);
+    }
     // The file itself is whole; a copy that could not be made is tried
     // again at the next flush, which tells when it fails again.
     g_unflushed = sync == platform::Durability::Unsynced ||

@@ -20,18 +20,26 @@ std::string FlushedRegistryCopyPath();
 LSTATUS FlushRegistryFile(std::string* failed = nullptr);
 
 // At start: a registry file that cannot be read while its copy can is put
-// aside as registry.reg.damaged-<time> and the copy put in its place. Says
-// what was done, naming the copy's date, for a message; "" when nothing
-// was (the file was sound, missing, or had no sound copy: RegistryFileProblem
-// then tells). A mend that was due and failed (a full disk) leaves the file
-// as it was and puts the message in failure.
+// aside as registry.reg.damaged-<time> (unless it is empty; of those put
+// aside only the newest few stay) and the copy put in its place. Says what
+// was done, naming the copy's date, for a message; "" when nothing was (the
+// file was sound, missing, or had no sound copy: RegistryFileProblem then
+// tells). A mend that was due and failed (a full disk) leaves the file as
+// it was and puts the message in failure.
 std::string RestoreDamagedRegistryFile(std::string* failure = nullptr);
+
+// At start: removes what writes cut short by a crash of the system or a kill
+// left in the registry's folder (the unfinished copies of the registry
+// file, of its flushed copy and of environment.sh), and the damaged files
+// put aside beyond the newest few or empty.
+void RemoveRegistryLeftovers();
 
 namespace registry_detail {
 
 // Writes the registry file whole, under its lock; a flushed write leaves
-// the copy beside it too.
-LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync);
+// the copy beside it too. When it fails, failed receives the path and why.
+LSTATUS WriteRegistryFile(const std::string& path, const std::string& text, platform::Durability sync,
+                          std::string* failed = nullptr);
 
 }  // namespace registry_detail
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,13 +35,21 @@ std::unique_ptr<RegistryFileLock> LockRegistry(const std::string& path)
     return lock;
 }
 
-// The owner's "chmod a-w" counts even for a process that could write anyway.
-bool IsReadOnly(const std::string& path)
+// Why the file may not be written: 0 when it may (or is missing). The
+// owner's "chmod a-w" counts even for a process that could write anyway.
+int ReadOnlyError(const std::string& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-        return false;
-    return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+        return 0;
+    if ((info.st_mode & 0222) == 0)
+        return EACCES;
+    return access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+bool IsReadOnly(const std::string& path)
+{
+    return ReadOnlyError(path) != 0;
 }
 
 // A file that cannot be parsed answers ERROR_BADDB, never an empty
@@ -95,6 +104,20 @@ std::string RegistryFileProblem()
         return std::string();
     return "The registry file " + path + " cannot be read (line " + std::to_string(damage.line) + ": " + damage.what +
            "). It is left as it is; mend or remove it.";
+}
+
+std::string RegistryFileWriteProblem()
+{
+    const std::string path = RegistryFilePath();
+    int error = registry_detail::ReadOnlyError(path);
+    // A new version is made beside it, in its folder.
+    if (!error) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            error = errno;
+    }
+    return error ? path + ": " + std::strerror(error) : std::string();
 }
 
 }  // namespace win32
@@ -205,14 +228,14 @@ bool HoldRegistry(platform::Durability sync)
     return true;
 }
 
-LSTATUS ReleaseRegistry()
+LSTATUS ReleaseRegistry(std::string* failed)
 {
     std::unique_ptr<HeldRegistry> held = std::move(t_held);
     if (!held)
         return ERROR_SUCCESS;
     LSTATUS status = ERROR_SUCCESS;
     if (held->changed) {
-        status = WriteRegistryFile(held->path, FormatRegistryText(held->tree), held->sync);
+        status = WriteRegistryFile(held->path, FormatRegistryText(held->tree), held->sync, failed);
         held->identified = status == ERROR_SUCCESS && platform::IdentifyFile(held->path, held->identity);
     }
     if (held->status == ERROR_SUCCESS && held->identified)

@@ -23,8 +23,9 @@ LSTATUS ChangeRegistry(const RegistryChange& change);
 // reads it once; until ReleaseRegistry, ReadRegistry and ChangeRegistry work
 // on that reading itself. False when this thread holds it already.
 bool HoldRegistry(platform::Durability sync);
-// Writes the held registry back when it changed, then lets it go.
-LSTATUS ReleaseRegistry();
+// Writes the held registry back when it changed, then lets it go. When the
+// write fails, failed receives the file's path and why.
+LSTATUS ReleaseRegistry(std::string* failed = nullptr);
 // How the thread's files that go with the registry are written now.
 platform::Durability HeldRegistrySync();
 

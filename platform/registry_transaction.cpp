@@ -13,12 +13,12 @@ RegistryTransaction::~RegistryTransaction()
     End();
 }
 
-LSTATUS RegistryTransaction::End()
+LSTATUS RegistryTransaction::End(std::string* failed)
 {
     if (!m_outermost)
         return ERROR_SUCCESS;
     m_outermost = false;
-    return registry_detail::ReleaseRegistry();
+    return registry_detail::ReleaseRegistry(failed);
 }
 
 platform::Durability RegistryTransaction::CurrentSync()

@@ -1,5 +1,7 @@
 #pragma once
 // Several registry calls made as one change of the registry file.
+#include <string>
+
 #include "platform/whole_file.h"
 #include "platform/win32_types.h"
 
@@ -18,8 +20,9 @@ public:
     RegistryTransaction& operator=(const RegistryTransaction&) = delete;
 
     // Writes the changes back now (the outermost transaction only; an inner
-    // one answers ERROR_SUCCESS) and answers how the write went.
-    LSTATUS End();
+    // one answers ERROR_SUCCESS) and answers how the write went; when it
+    // failed, failed receives the file's path and why.
+    LSTATUS End(std::string* failed = nullptr);
 
     // How a file that goes with the registry (the environment file) is to be
     // written on this thread now: as the open transaction says, else flushed.

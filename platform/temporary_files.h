@@ -1,7 +1,8 @@
 #pragma once
 // The temporary files of writes in progress (a report, the registry,
-// setup.ini beside its `*.XXXXXX` copy), so that a termination signal that
-// ends the program removes them instead of leaving them behind.
+// setup.ini beside its `.setup.ini.tallyleaf-XXXXXX` copy), so that a
+// termination signal that ends the program removes them instead of leaving
+// them behind.
 //
 // Each module that links this layer (the program, its windows library, a
 // COM library) has a copy of it. The program exports its table

@@ -1,5 +1,6 @@
 #include "platform/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
@@ -23,8 +24,12 @@ namespace {
 constexpr int kMaxLinks = 40;  // as many as the kernel follows
 constexpr int kNameTries = 100;
 
+constexpr char kTemporaryMark[] = ".tallyleaf-";
+constexpr std::size_t kRandomLetters = 6;
+constexpr std::size_t kLongestName = 255;  // NAME_MAX of the usual file systems
+
 // Six letters or digits for a temporary name, as mkstemp gives.
-std::string RandomSuffix()
+std::string RandomLetters()
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<std::uint64_t> calls{0};
@@ -35,10 +40,15 @@ std::string RandomSuffix()
         bits = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(getpid()) ^
                (++calls * 0x9E3779B97F4A7C15ull);
     }
-    std::string suffix = ".";
-    for (int i = 0; i < 6; ++i, bits /= 62)
+    std::string suffix;
+    for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 62)
         suffix += letters[bits % 62];
     return suffix;
+}
+
+bool IsLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 // The folder part of a path, with its slash; empty for a bare name.
@@ -46,6 +56,17 @@ std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The name a file is written under until it is whole, without its random
+// letters: hidden beside it and marked as this program's, so that a person
+// (and a start that tidies its own folder) can tell it from anything else:
+// ".name.tallyleaf-". A long name is shortened to leave room for the rest.
+std::string TemporaryNameStart(const std::string& target)
+{
+    const std::string name = target.substr(FolderOf(target).size());
+    const std::size_t room = kLongestName - 1 - (sizeof kTemporaryMark - 1) - kRandomLetters;
+    return "." + name.substr(0, room) + kTemporaryMark;
 }
 
 bool ReadLink(const std::string& path, std::string& text)
@@ -207,7 +228,7 @@ int WholeFileWriter::CreateTemporary(int keptMode)
     for (int tries = 0; tries < kNameTries; ++tries) {
         // Entered before it exists, so that no moment passes in which a
         // signal could end the program and leave the file behind.
-        tempPath_ = target_ + RandomSuffix();
+        tempPath_ = FolderOf(target_) + TemporaryNameStart(target_) + RandomLetters();
         tempSlot_ = TrackTemporaryFile(tempPath_.c_str());
         // A new file is made with 0666 and the umask (or the folder's
         // default permissions) takes its part, as for any program's file.
@@ -308,6 +329,33 @@ void WholeFileWriter::Discard()
         stream_ = nullptr;
     }
     RemoveTemporary();
+}
+
+std::vector<std::string> UnfinishedCopiesOf(const std::string& path)
+{
+    std::vector<std::string> found;
+    std::string target;
+    int descriptor = -1;
+    if (path.empty() || FollowLinks(path, target, descriptor) != 0 || descriptor >= 0)
+        return found;
+    const std::string folder = FolderOf(target);
+    const std::string start = TemporaryNameStart(target);
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return found;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != start.size() + kRandomLetters || name.compare(0, start.size(), start) != 0)
+            continue;
+        bool random = true;
+        for (std::size_t i = start.size(); i < name.size(); ++i)
+            random = random && IsLetterOrDigit(name[i]);
+        struct stat info {};
+        if (random && lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            found.push_back(folder + name);
+    }
+    closedir(listing);
+    return found;
 }
 
 int ReplaceFileContents(const std::string& path, std::string_view contents, Durability durability, Target target)

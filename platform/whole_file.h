@@ -8,11 +8,13 @@
 // terminal, a device) is written directly, and a name of one of the
 // process's descriptors (/dev/stdout) writes to that descriptor. A new
 // file takes the mode the umask leaves of 0666, as any file a program
-// makes. The temporary file of a write in progress is removed when a
-// termination signal ends the program (see temporary_files.h).
+// makes. The temporary file of a write in progress (".name.tallyleaf-XXXXXX"
+// beside the file) is removed when a termination signal ends the program
+// (see temporary_files.h); a power cut or a kill leaves it.
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -77,6 +79,11 @@ private:
     int tempSlot_ = -1;     // tempPath_'s entry among the files a signal removes
     std::string target_;    // the file that gets the bytes, links followed
 };
+
+// The temporary files that writes of the file at path (links followed) left
+// beside it when they were cut short. Only while no write of the file can
+// be under way (under its lock) are they surely unfinished.
+std::vector<std::string> UnfinishedCopiesOf(const std::string& path);
 
 // Writes the file whole: 0 on success, else the errno of the step that
 // failed (the old file is then untouched and no temporary file is left).

@@ -18,7 +18,9 @@ CTallyleafCore::~CTallyleafCore() { m_fileList.RemoveListener(this); }
 bool CTallyleafCore::OnInitDialog() {
     m_szColourSummaryName = "color_report.csv";
     // A registry file that a crash of the system cut short comes back from
-    // its last flushed copy, and the run says so and goes on.
+    // its last flushed copy, and the run says so and goes on; the crash's
+    // unfinished copies go.
+    win32::RemoveRegistryLeftovers();
     std::string restoreFailure;
     const std::string restored = win32::RestoreDamagedRegistryFile(&restoreFailure);
     if (!restored.empty()) m_ui.MessageBox(restored, "Tallyleaf", MB_OK | MB_ICONWARNING);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -585,18 +586,41 @@ TEST(Registry, TheFlushedCopyFollowsFlushesAndRestoresWhatACrashDamaged)
     EXPECT_EQ(RestoreDamagedRegistryFile(), "");
     EXPECT_EQ(registry.Text(), cut);
     TempDir::WriteFile(copy, sound);
-    for (const std::string& damaged : {std::string(), std::string(100, '\0')}) {
+    // An empty file is not worth keeping; of those put aside, the newest
+    // three stay.
+    const auto damagedFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(registry.folder()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (int older = 1; older <= 3; ++older)
+        TempDir::WriteFile(registry.path() + ".damaged-20200101-00000" + std::to_string(older), "older");
+    TempDir::WriteFile(registry.path() + ".damaged-20300101-000000", "");
+    for (const std::string& damaged : {std::string(100, '\0'), std::string()}) {
         registry.Write(damaged);
         const std::string said = RestoreDamagedRegistryFile();
         EXPECT_NE(said.find("The registry file " + registry.path() + " was damaged (line 1:"), std::string::npos) << said;
         const std::size_t at = said.find("put aside as ");
-        ASSERT_NE(at, std::string::npos) << said;
-        const std::string aside = said.substr(at + 13, said.find(' ', at + 13) - at - 13);
-        EXPECT_EQ(aside.rfind(registry.path() + ".damaged-", 0), 0u) << aside;
-        EXPECT_EQ(TempDir::ReadFile(aside), damaged);
+        if (damaged.empty()) {
+            EXPECT_EQ(at, std::string::npos) << said;
+            EXPECT_NE(said.find(". It was replaced by its copy"), std::string::npos) << said;
+        } else {
+            ASSERT_NE(at, std::string::npos) << said;
+            const std::string aside = said.substr(at + 13, said.find(' ', at + 13) - at - 13);
+            EXPECT_EQ(aside.rfind(registry.path() + ".damaged-", 0), 0u) << aside;
+            EXPECT_EQ(TempDir::ReadFile(aside), damaged);
+            const std::string name = std::filesystem::path(aside).filename().string();
+            const std::string base = std::filesystem::path(registry.path()).filename().string();
+            EXPECT_EQ(damagedFiles(), (std::vector<std::string>{base + ".damaged-20200101-000002",
+                                                                base + ".damaged-20200101-000003", name}));
+        }
         EXPECT_EQ(registry.Text(), sound);
         EXPECT_EQ(Query(key, "Setting"), std::string("30 days") + '\0');
     }
+    EXPECT_EQ(damagedFiles().size(), 3u);
     EXPECT_EQ(RestoreDamagedRegistryFile(), "");  // sound: nothing to do
     RegCloseKey(key);
 }

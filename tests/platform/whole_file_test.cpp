@@ -363,6 +363,36 @@ WritingChild StartWritingChild(const std::string& path, bool workersFirst, int i
     return {pid, ok};
 }
 
+TEST(WholeFile, AWriteInProgressIsMarkedAsTheProgramsAndFoundWhenLeftBehind)
+{
+    TempDir dir;
+    const std::string path = dir.Write("report.txt", "old report");
+    // Names that are not an unfinished copy of report.txt.
+    for (const char* other : {"report.txt.Ab12Cd", ".report.txt.tallyleaf-Ab12C", ".report.txt.tallyleaf-Ab12C!",
+                              ".other.txt.tallyleaf-Ab12Cd", "report.txt.tallyleaf-Ab12Cd"})
+        dir.Write(other, "not ours");
+    std::filesystem::create_directory(dir / ".report.txt.tallyleaf-Folder");
+    EXPECT_EQ(platform::UnfinishedCopiesOf(path), std::vector<std::string>{});
+
+    platform::WholeFileWriter writer;
+    ASSERT_EQ(writer.Open(path), 0);
+    writer.Write("new report");
+    const std::vector<std::string> found = platform::UnfinishedCopiesOf(path);
+    ASSERT_EQ(found.size(), 1u);
+    const std::string name = std::filesystem::path(found[0]).filename().string();
+    EXPECT_EQ(name.rfind(".report.txt.tallyleaf-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), sizeof ".report.txt.tallyleaf-XXXXXX" - 1) << name;
+    ASSERT_EQ(writer.Commit(), 0);
+    EXPECT_EQ(platform::UnfinishedCopiesOf(path), std::vector<std::string>{});
+
+    // A name as long as a folder takes still has room for the mark.
+    const std::string longest = dir / std::string(255, 'n');
+    ASSERT_EQ(writer.Open(longest), 0);
+    EXPECT_EQ(platform::UnfinishedCopiesOf(longest).size(), 1u);
+    ASSERT_EQ(writer.Commit(), 0);
+    EXPECT_EQ(TempDir::ReadFile(longest), "");
+}
+
 TEST(WholeFile, TerminationSignalsRemoveTheTemporaryFileOfAWriteInProgress)
 {
     const struct {

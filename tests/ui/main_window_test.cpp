@@ -42,17 +42,18 @@ struct RecordingWxUserInterface : WxUserInterface {
     std::vector<std::string> boxes;
 };
 
-// The class is registered at a library that is not there.
+// The class is registered at a file that is not a library.
 struct CutShortFixture : ::testing::Test {
     TempWorkFolder work;
     TempRegistry registry;
     RecordingWxUserInterface ui{TallyleafResources()};
     CTallyleafCore core{ui};
     CTallyleafDlg* window = new CTallyleafDlg(core);
+    const std::string library = work.Write("libmetadex.so", "not a library");
     CutShortFixture() {
         ui.SetMainWindow(window);
         registry.Write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"
-                       "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"/nonexistent/libmetadex.so\"\n\n");
+                       "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" + library + "\"\n\n");
     }
     ~CutShortFixture() override {
         if (!core.HasEnded()) window->Destroy();
@@ -67,7 +68,7 @@ TEST_F(CutShortFixture, AServerThatDoesNotLoadLeavesAListWithoutColumnsAndClosin
     window->Show();
     wxTheApp->Yield(true);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_NE(ui.boxes[0].find("/nonexistent/libmetadex.so"), std::string::npos);
+    EXPECT_NE(ui.boxes[0].find(library), std::string::npos);
     EXPECT_EQ(window->ListView()->GetColumnCount(), 0);
 
     window->Close();

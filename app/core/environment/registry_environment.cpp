@@ -8,6 +8,8 @@
 #include "app/core/environment/system_error_log.h"
 #include "app/core/environment/write_failures.h"
 #include "platform/environment_file.h"
+#include "platform/registry.h"
+#include "platform/registry_path.h"
 
 using namespace win32;
 
@@ -27,8 +29,12 @@ bool g_errorTold = false;  // in this count
 
 int ErrorStep(const char* context, const CRegistryKey& key)
 {
-    if (!g_errorTold)
+    if (!g_errorTold) {
         LogSystemError(context, static_cast<DWORD>(key.LastError()));
+        // The system's text names no file: the registry file is the one.
+        const std::string problem = RegistryFileWriteProblem();
+        TellWriteFailure(problem.empty() ? RegistryFilePath() : problem);
+    }
     g_errorTold = true;
     NoteWriteFailure();  // the value scripts would read is not there
     return key.LastError() == ERROR_ACCESS_DENIED ? 5 : 1;
@@ -39,6 +45,7 @@ int ErrorStep(const char* context, const CRegistryKey& key)
 void ForgetToldEnvironmentErrors()
 {
     g_errorTold = false;
+    ForgetToldWriteFailures();
 }
 
 bool WriteEnvironmentValue(CRegistryKey& key, bool system, bool expandable, const std::string& name,

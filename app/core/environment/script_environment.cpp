@@ -1,7 +1,6 @@
 #include "app/core/environment/script_environment.h"
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 
 #include "app/core/environment/autoexec_environment.h"
@@ -20,10 +19,11 @@ bool g_publicationPending = false;
 // its standard error, the one place an unattended run can be heard.
 void Publish()
 {
-    if (win32::BroadcastEnvironmentChange())
+    std::string failed;
+    if (win32::BroadcastEnvironmentChange(&failed))
         return;
     NoteWriteFailure();
-    std::fprintf(stderr, "Tallyleaf: can't write %s\n", win32::EnvironmentFilePath().c_str());
+    TellWriteFailure(failed);
 }
 
 // The count values waiting to be written, and when they last were.
@@ -54,13 +54,6 @@ void WriteWaitingIfDue()
 {
     if (g_waiting.waiting && std::chrono::steady_clock::now() - g_waiting.written >= kValueInterval)
         WriteWaiting();
-}
-
-// The values themselves were written and can be read: a flush that failed
-// is told, and the run's status stays what the count made it.
-void TellUnflushed(const std::string& failed)
-{
-    std::fprintf(stderr, "Tallyleaf: can't write %s\n", failed.c_str());
 }
 
 }  // namespace
@@ -114,9 +107,10 @@ ScriptEnvironmentBatch::~ScriptEnvironmentBatch()
     }
     // The calls inside have answered already; only the write at the end
     // can tell that the registry file was not written.
-    if (m_transaction.End() != win32::ERROR_SUCCESS) {
+    std::string failed;
+    if (m_transaction.End(&failed) != win32::ERROR_SUCCESS) {
         NoteWriteFailure();
-        std::fprintf(stderr, "Tallyleaf: can't write %s\n", win32::RegistryFilePath().c_str());
+        TellWriteFailure(failed.empty() ? win32::RegistryFilePath() : failed);
     }
 }
 
@@ -132,12 +126,14 @@ void FlushScriptEnvironment()
 {
     WritePendingCountValues();
     // The files are whole either way; a flush that fails leaves the older
-    // copy to restore from, and is tried again at the next one.
+    // copy to restore from, and is tried again at the next one. The values
+    // themselves were written and can be read: the run's status stays what
+    // the count made it.
     std::string failed;
     if (win32::FlushRegistryFile(&failed) != win32::ERROR_SUCCESS && !failed.empty())
-        TellUnflushed(failed);
+        TellWriteFailure(failed);
     failed.clear();
     if (!win32::FlushEnvironmentFile(&failed))
-        TellUnflushed(failed);
+        TellWriteFailure(failed);
     ForgetToldEnvironmentErrors();
 }

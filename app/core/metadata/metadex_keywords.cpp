@@ -159,10 +159,12 @@ bool CTallyleafCore::MakeMetadexObject()
 {
     m_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
     m_pMetadex = nullptr;
-    std::string failure;
+    std::string failure, notice;
     try {
         IUnknown* unknown = nullptr;
-        HRESULT hr = CreateMetadexInstance(&unknown, failure);
+        HRESULT hr = CreateMetadexInstance(&unknown, failure, notice);
+        if (!notice.empty())
+            m_ui.MessageBox(notice, "Tallyleaf", MB_OK | MB_ICONWARNING);
         if (SUCCEEDED(hr)) {
             hr = OleRun(unknown);
             if (SUCCEEDED(hr))

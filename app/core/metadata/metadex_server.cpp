@@ -1,5 +1,8 @@
 #include "app/core/metadata/metadex_server.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "metadex/MetadexIds.h"
@@ -18,6 +21,18 @@ HRESULT CreateInstance(IUnknown** unknown)
                             reinterpret_cast<void**>(unknown));
 }
 
+// The registered library when its file is gone (the program's folder was
+// moved, or it was built elsewhere); empty when it is there or none is
+// registered.
+std::string GoneRegisteredLibrary()
+{
+    std::string path;
+    struct stat info {};
+    if (!RegisteredServerPath(metadex::CLSID_MetadexCom, path) || stat(path.c_str(), &info) == 0)
+        return std::string();
+    return errno == ENOENT || errno == ENOTDIR ? path : std::string();
+}
+
 }  // namespace
 
 std::string MetadexLibraryBesideProgram()
@@ -26,11 +41,15 @@ std::string MetadexLibraryBesideProgram()
     return folder.empty() ? std::string() : folder + "/libmetadex.so";
 }
 
-HRESULT CreateMetadexInstance(IUnknown** unknown, std::string& failure)
+HRESULT CreateMetadexInstance(IUnknown** unknown, std::string& failure, std::string& notice)
 {
     failure.clear();
+    notice.clear();
     HRESULT hr = CreateInstance(unknown);
-    if (hr == REGDB_E_CLASSNOTREG) {
+    // A registration whose library is gone is, for the user, none. One whose
+    // library is there stays, whoever's it is: another copy of the program
+    // may have made it.
+    if (hr == REGDB_E_CLASSNOTREG || (FAILED(hr) && !GoneRegisteredLibrary().empty())) {
         const std::string library = MetadexLibraryBesideProgram();
         if (library.empty()) {
             failure = "the program's own folder is unknown, so libmetadex.so cannot be registered";
@@ -45,10 +64,22 @@ HRESULT CreateMetadexInstance(IUnknown** unknown, std::string& failure)
         // itself is one change of the registry file.
         ServerLibraryLock lock(library);
         hr = CreateInstance(unknown);
-        if (hr == REGDB_E_CLASSNOTREG) {
-            // Registering writes the same keys as the registration tool, silently.
+        const std::string gone = FAILED(hr) ? GoneRegisteredLibrary() : std::string();
+        if (hr == REGDB_E_CLASSNOTREG || !gone.empty()) {
+            struct stat info {};
+            if (!gone.empty() && stat(library.c_str(), &info) != 0) {
+                failure = "The registered metadata server " + gone + " is gone, and there is no " + library +
+                          " to register in its place. Put libmetadex.so beside the program, or register one with "
+                          "comreg path/to/libmetadex.so.";
+                return hr;
+            }
+            // Registering writes the same keys as the registration tool; a
+            // first start says nothing of it, a move is told.
             if (FAILED(RegisterServerLibrary(library, false, failure)))
                 return hr;
+            if (!gone.empty())
+                notice = "The registered metadata server " + gone + " is gone; " + library +
+                         " was registered in its place.";
             hr = CreateInstance(unknown);
         }
     }

@@ -53,15 +53,16 @@ ScriptTexts DecodeParametersFile(const std::string& bytes) {
         texts.end = text;
         return texts;
     }
-    size_t j = text.find(kParameterSeparator, i + 1);
+    // The second separator is looked for after the first: an empty script
+    // leaves six 0xAC bytes in a row, and a search that let the two overlap
+    // would hand two of them to the end text at every load.
+    size_t j = text.find(kParameterSeparator, i + 3);
     texts.start = text.substr(0, i);
     if (j == std::string::npos) {
         texts.end = text.substr(i + 3);
         return texts;
     }
-    // The second separator may overlap the first (a script that begins
-    // with 0xAC); the script then reads empty, as it always did.
-    texts.script = j >= i + 3 ? text.substr(i + 3, j - i - 3) : std::string();
+    texts.script = text.substr(i + 3, j - i - 3);
     texts.end = text.substr(j + 3);
     return texts;
 }

@@ -1,6 +1,9 @@
 #include "app/core/script/script_engine.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "app/core/list/leading_int.h"
@@ -12,10 +15,16 @@ namespace {
 
 bool Contains(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
+// Built anew rather than replaced in place, which would move the rest of
+// the text at every match.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+    std::string out;
+    size_t rest = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, rest)) {
+        out.append(text, rest, at - rest).append(to);
+        rest = at + from.size();
+    }
+    return out.append(text, rest, std::string::npos);
 }
 
 // The first "[ADDINTCOUNT+" (or "-") and the number of the up to eight
@@ -47,6 +56,18 @@ const RowPlaceholder kRowPlaceholders[] = {
     {"[GRAYPAGES]", "tlf_graypages", [](const ScriptRowValues& r) { return r.grayPages; }},
     {"[FILEPATH]", "tlf_filepath", [](const ScriptRowValues& r) { return ScriptExpander::FilePath(r.path); }},
 };
+
+const char* const kCountPlaceholders[] = {"[INTCOUNT]", "[INTCOUNTEND]", "[PAGECOUNT]", "[REVERSE]"};
+
+// The length of the longest placeholder: a "]" further on than that from a
+// "[" cannot close one, and is not looked for (a long run of "[" would
+// otherwise be read to its end from each of them).
+size_t LongestPlaceholder() {
+    size_t longest = 0;
+    for (const RowPlaceholder& p : kRowPlaceholders) longest = std::max(longest, std::strlen(p.name));
+    for (const char* name : kCountPlaceholders) longest = std::max(longest, std::strlen(name));
+    return longest;
+}
 
 std::string VariableName(const RowPlaceholder& p, int rowNumber) {
     return std::string(p.variable) + "_" + std::to_string(rowNumber);
@@ -99,10 +120,13 @@ ScriptExpander::ScriptExpander(const std::string& script, ScriptMode mode) : m_m
         if (!plain.empty()) m_tokens.push_back({Token::Text, plain});
         plain.clear();
     };
+    static const size_t longest = LongestPlaceholder();
     for (size_t i = 0; i < text.size();) {
-        const size_t close = text[i] == '[' ? text.find(']', i) : std::string::npos;
-        if (close != std::string::npos) {
-            const std::string name = text.substr(i, close - i + 1);
+        const size_t length =
+            text[i] == '[' ? std::string_view(text).substr(i, longest).find(']') : std::string::npos;
+        if (length != std::string::npos) {
+            const std::string name = text.substr(i, length + 1);
+            const size_t close = i + length;
             std::optional<Token> token;
             for (size_t p = 0; p < std::size(kRowPlaceholders); ++p)
                 if (name == kRowPlaceholders[p].name) {

@@ -124,14 +124,16 @@ TEST(ScriptEnvironment, FailuresAreLoggedAndChangeNothing)
         bool foreignFile;
         int result;
         std::string log;
+        std::string why;  // of the file's name
     };
     const Case cases[] = {
-        {true, false, 5, "Error - Set Value : Access is denied.\n"},
-        {false, false, 5, "Error - Delete Value : Access is denied.\n"},
-        {true, true, 1, "Error - Set Value : The configuration registry database is corrupt.\n"},
+        {true, false, 5, "Error - Set Value : Access is denied.\n", ": Permission denied"},
+        {false, false, 5, "Error - Delete Value : Access is denied.\n", ": Permission denied"},
+        {true, true, 1, "Error - Set Value : The configuration registry database is corrupt.\n", ""},
     };
     for (const Case& c : cases) {
         TempRegistry registry;
+        const std::string log = c.log + "Tallyleaf: can't write " + registry.path() + c.why + "\n";
         if (c.foreignFile) {
             registry.Write("not a registry\n");
         } else {
@@ -144,7 +146,7 @@ TEST(ScriptEnvironment, FailuresAreLoggedAndChangeNothing)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ(SetScriptEnvironmentVariable("TLFPAGECOUNT", "12", c.set, true, false), c.result);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), log);  // the file named
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         // The values come again with every file: the same count tells it once.
         testing::internal::CaptureStderr();

@@ -122,36 +122,52 @@ TEST_F(MetadexKeywordsTest, AFirstStartRegistersTheServerBesideTheProgramSilentl
     EXPECT_EQ(byTool.Text(), registeredByStart);
 }
 
+namespace {
+
+std::string RegistrationOf(const std::string& library)
+{
+    return "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"
+           "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" +
+           library + "\"\n\n";
+}
+
+}  // namespace
+
 TEST_F(MetadexKeywordsTest, ARegisteredServerThatDoesNotLoadCutsTheStartUpShortSayingWhy)
 {
+    // There, so kept, whoever's it is.
     const std::string notALibrary = files.Write("libmetadex.so", "not a library");
-    struct Case {
-        std::string library;
-        std::string text;  // the system's text, then the path and the loader's reason
-    };
-    for (const Case& c : {Case{"/nonexistent/libmetadex.so",
-                               "The specified module could not be found.\ncannot load /nonexistent/libmetadex.so: "
-                               "No such file or directory"},
-                          Case{notALibrary, "Error in the DLL\ncannot load " + notALibrary + ": "}}) {
-        SCOPED_TRACE(c.library);
-        TempRegistry registry;
-        registry.Write("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"
-                       "{97D24184-7D5E-43B1-8A0C-2146D223C1FF}\\InprocServer32]\n@=\"" +
-                       c.library + "\"\n\n");
-        ui.messages.clear();
-        CTallyleafCore core(ui);
-        EXPECT_FALSE(core.OnInitDialog());
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text.rfind(c.text, 0), 0u) << ui.messages[0].text;
-        EXPECT_GT(ui.messages[0].text.size(), c.text.size() - 1);  // a reason follows
-        EXPECT_FALSE(core.m_bSettingsLoaded);
-        // Closing the empty window ends with the could-not-start status and
-        // leaves the settings file alone.
-        core.RunExitPath();
-        EXPECT_EQ(core.DialogResult(), kExitCouldNotStart);
-        EXPECT_FALSE(std::filesystem::exists("setup.ini"));
-        EXPECT_EQ(core.GetKeywords(files.Write("k.pdf", metadextest::SamplePdf())), "");
-    }
+    const std::string text = "Error in the DLL\ncannot load " + notALibrary + ": ";  // then the loader's reason
+    TempRegistry registry;
+    registry.Write(RegistrationOf(notALibrary));
+    CTallyleafCore core(ui);
+    EXPECT_FALSE(core.OnInitDialog());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind(text, 0), 0u) << ui.messages[0].text;
+    EXPECT_GT(ui.messages[0].text.size(), text.size());
+    EXPECT_FALSE(core.m_bSettingsLoaded);
+    EXPECT_EQ(registry.Text(), RegistrationOf(notALibrary));
+    // Closing the empty window ends with the could-not-start status and
+    // leaves the settings file alone.
+    core.RunExitPath();
+    EXPECT_EQ(core.DialogResult(), kExitCouldNotStart);
+    EXPECT_FALSE(std::filesystem::exists("setup.ini"));
+    EXPECT_EQ(core.GetKeywords(files.Write("k.pdf", metadextest::SamplePdf())), "");
+}
+
+TEST_F(MetadexKeywordsTest, ARegisteredServerThatIsGoneGivesWayToTheOneBesideTheProgramInABox)
+{
+    TempRegistry registry;
+    registry.Write(RegistrationOf("/nonexistent/libmetadex.so"));
+    CTallyleafCore core(ui);
+    ASSERT_TRUE(core.OnInitDialog());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The registered metadata server /nonexistent/libmetadex.so is gone; " +
+                                       MetadexLibraryBesideProgram() + " was registered in its place.");
+    EXPECT_EQ(ui.messages[0].caption, "Tallyleaf");
+    EXPECT_NE(registry.Text().find("@=\"" + MetadexLibraryBesideProgram() + "\""), std::string::npos);
+    core.RunExitPath();
+    EXPECT_EQ(core.DialogResult(), 0);
 }
 
 TEST_F(MetadexKeywordsTest, OnlyPdfFilesThatAreNotEncryptedAreAsked)

@@ -1,6 +1,8 @@
 // The program run the way a script on a server runs it: a command line of
 // files, option words and a report, with and without a display.
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,6 +360,61 @@ TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNaming
     EXPECT_FALSE(fs::exists(dir / "report.csv"));
 }
 
+TEST_F(CommandLineProcessTest, AProgramMovedToAnotherFolderRegistersItsOwnServerAndGoesOn) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}});
+    const std::string registry = dir / "moving.reg";
+    const fs::path built = fs::path(TALLYLEAF_BINARY).parent_path();
+    const std::string root = fs::canonical(dir.Path()).string();  // as the program finds its own folder
+    const auto install = [&](const std::string& folder, bool withServer) {
+        fs::create_directory(dir / folder);
+        for (const char* name : {"tallyleaf", "tallyleaf-counter", "libhuewell.so", "libmetadex.so"})
+            if (withServer || std::string(name) != "libmetadex.so") fs::copy_file(built / name, root + "/" + folder + "/" + name);
+        return root + "/" + folder + "/tallyleaf";
+    };
+    const auto registered = [&](const std::string& folder) {
+        return TempDir::ReadFile(registry).find("InprocServer32]\n@=\"" + root + "/" + folder + "/libmetadex.so" + "\"") !=
+               std::string::npos;
+    };
+    ASSERT_EQ(RunProgram({install("first", true), pdfs[0], "-P", "-p", "-q"}, dir.Path(), false, registry).exitStatus, 2);
+    ASSERT_TRUE(registered("first"));
+
+    // Moved: programs started together from the new folder all count; one
+    // of them registers its own server, and says so.
+    fs::rename(root + "/first", root + "/moved");
+    std::vector<pid_t> programs;
+    for (int i = 0; i < 3; ++i)
+        programs.push_back(StartProgram({root + "/moved/tallyleaf", pdfs[0], "-P", "-p", "-q"}, dir.Path(), false,
+                                        registry, false, std::to_string(i)));
+    std::string told;
+    for (int i = 0; i < 3; ++i) {
+        RunResult run = FinishProgram(programs[i], dir.Path(), std::to_string(i));
+        EXPECT_EQ(run.exitStatus, 2) << run.errors;
+        told += run.errors;
+    }
+    EXPECT_EQ(told, "Tallyleaf: The registered metadata server " + root + "/first/libmetadex.so" + " is gone; " +
+                        root + "/moved/libmetadex.so" + " was registered in its place.\n");
+    EXPECT_TRUE(registered("moved"));
+
+    // Another copy whose server is there stays registered.
+    RunResult run = RunProgram({install("other", true), pdfs[0], "-P", "-p", "-q"}, dir.Path(), false, registry);
+    EXPECT_EQ(run.exitStatus, 2) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(registered("moved"));
+
+    // Gone, with no server beside the program to take its place.
+    fs::remove_all(root + "/moved");
+    const std::string before = TempDir::ReadFile(registry);
+    run = RunProgram({install("bare", false), pdfs[0], "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false, registry);
+    EXPECT_EQ(run.exitStatus, 69);
+    EXPECT_NE(run.errors.find("The registered metadata server " + root + "/moved/libmetadex.so" + " is gone, and there is no " +
+                              root + "/bare/libmetadex.so" + " to register in its place. Put libmetadex.so beside the "
+                              "program, or register one with comreg path/to/libmetadex.so."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "report.csv"));
+    EXPECT_EQ(TempDir::ReadFile(registry), before);
+}
+
 TEST_F(CommandLineProcessTest, SideReportsThatCannotBeWrittenFailTheRunAndKeepTheOldOnes) {
     FullFolder full;
     SKIP_WITHOUT_FULL_FOLDER(full);
@@ -381,6 +438,61 @@ TEST_F(CommandLineProcessTest, EnvironmentFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(run.errors.find("can't write " + (dir / "environment.sh")), std::string::npos) << run.errors;
     // The registry got the values all the same.
     EXPECT_NE(TempDir::ReadFile(dir / "registry.reg").find("\"TLFPAGECOUNT\"=\"2\""), std::string::npos);
+}
+
+TEST_F(CommandLineProcessTest, ARegistryOnAFullDiskIsToldOnceACountWithTheCause) {
+    FullFolder full;
+    SKIP_WITHOUT_FULL_FOLDER(full);
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}, {"c.pdf", 1}});
+    const std::string registry = full / "registry.reg";
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, registry).exitStatus, 0);  // registers
+    full.Fill();
+    // The values are published for the first file and again for the last.
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], pdfs[2], "-P", "-p", "-q"}, dir.Path(), false,
+                               registry);
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_EQ(run.errors, "Tallyleaf: can't write " + full / "environment.sh" + ": No space left on device\n" +
+                              "Tallyleaf: can't write " + registry + ": No space left on device\n");
+}
+
+// A registry folder that may not be written: remounted read-only for root
+// (whom permissions do not stop), taken away by permissions otherwise.
+class ReadOnlyRegistryFolder {
+public:
+    ReadOnlyRegistryFolder() {
+        m_root = geteuid() == 0;
+        m_ready = !m_root || mount("tmpfs", m_dir.Path().c_str(), "tmpfs", 0, "size=1m") == 0;
+        m_mounted = m_root && m_ready;
+    }
+    ~ReadOnlyRegistryFolder() {
+        if (m_mounted) umount2(m_dir.Path().c_str(), MNT_DETACH);
+        if (!m_root) chmod(m_dir.Path().c_str(), 0755);
+    }
+    bool Ready() const { return m_ready; }
+    std::string Registry() const { return m_dir / "registry.reg"; }
+    // What the system says when a file there is to be written.
+    const char* Reason() const { return m_root ? "Read-only file system" : "Permission denied"; }
+    bool Seal() {
+        if (m_root) return mount(nullptr, m_dir.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return chmod(Registry().c_str(), 0444) == 0 && chmod(m_dir.Path().c_str(), 0555) == 0;
+    }
+
+private:
+    TempDir m_dir;
+    bool m_root = false, m_ready = false, m_mounted = false;
+};
+
+TEST_F(CommandLineProcessTest, AReadOnlyRegistryIsNamed) {
+    ReadOnlyRegistryFolder folder;
+    if (!folder.Ready()) GTEST_SKIP() << "running as root, and no file system could be mounted to make read-only";
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 2}, {"b.pdf", 3}});
+    ASSERT_EQ(RunProgram({TALLYLEAF_BINARY, "-q"}, dir.Path(), false, folder.Registry()).exitStatus, 0);
+    ASSERT_TRUE(folder.Seal());
+    RunResult run = RunProgram({TALLYLEAF_BINARY, pdfs[0], pdfs[1], "-P", "-p", "-q"}, dir.Path(), false,
+                               folder.Registry());
+    EXPECT_EQ(run.exitStatus, 74);
+    EXPECT_EQ(run.errors, "Error - Set Value : Access is denied.\nTallyleaf: can't write " + folder.Registry() + ": " +
+                              folder.Reason() + "\n");
 }
 
 TEST_F(CommandLineProcessTest, FirstStartsAtTheSameMomentAllRegisterAndRun) {
@@ -452,10 +564,14 @@ TEST_F(CommandLineProcessTest, DamagedRegistryComesBackFromItsFlushedCopyOrStops
             EXPECT_EQ(run.exitStatus, 3) << run.errors;
             EXPECT_NE(run.errors.find("The registry file " + path + " was damaged " + c.line), std::string::npos)
                 << run.errors;
-            ASSERT_NE(at, std::string::npos) << run.errors;
-            const std::string aside = run.errors.substr(at + 13, run.errors.find(' ', at + 13) - at - 13);
-            EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
-            EXPECT_EQ(TempDir::ReadFile(aside), c.text);
+            if (c.text.empty()) {
+                EXPECT_EQ(at, std::string::npos) << "an empty file is not worth keeping: " << run.errors;
+            } else {
+                ASSERT_NE(at, std::string::npos) << run.errors;
+                const std::string aside = run.errors.substr(at + 13, run.errors.find(' ', at + 13) - at - 13);
+                EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+                EXPECT_EQ(TempDir::ReadFile(aside), c.text);
+            }
             const std::string now = TempDir::ReadFile(path);
             EXPECT_NE(now.find("InprocServer32]"), std::string::npos) << now;
             EXPECT_NE(now.find("\"AdvCheckUpdate\"=\"30 days\""), std::string::npos) << now;

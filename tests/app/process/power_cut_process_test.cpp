@@ -43,13 +43,12 @@ int RunIn(const std::string& folder, const std::vector<std::string>& words, std:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Names a whole-file write leaves while it runs: "name.XXXXXX".
+// Names a whole-file write leaves while it runs: ".name.tallyleaf-XXXXXX".
 std::vector<std::string> TemporaryFiles(const std::string& folder) {
     std::vector<std::string> left;
     for (const fs::path& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.filename().string();
-        const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos && name.size() - dot == 7) left.push_back(name);
+        if (name.find(".tallyleaf-") != std::string::npos) left.push_back(name);
     }
     return left;
 }

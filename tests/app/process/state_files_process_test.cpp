@@ -82,10 +82,12 @@ Ended Finish(pid_t pid, const std::string& folder, std::chrono::seconds within =
 
 int ExitCode(const Ended& ended) { return ended.status != -1 && WIFEXITED(ended.status) ? WEXITSTATUS(ended.status) : -1; }
 
-// A name the whole-file writer gives a file while it is written: the
-// target's name, a dot and six letters or digits.
+// A name the whole-file writer gives a file while it is written: a dot,
+// the target's name, ".tallyleaf-" and six letters or digits.
 bool IsTemporaryName(const std::string& name) {
-    if (name.size() < 8 || name[name.size() - 7] != '.') return false;
+    const std::string mark = ".tallyleaf-";
+    if (name.size() < mark.size() + 8 || name[0] != '.' || name.compare(name.size() - 17, mark.size(), mark) != 0)
+        return false;
     for (size_t i = name.size() - 6; i < name.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     return true;
@@ -131,6 +133,31 @@ TEST(StateFiles, APipeWhereAStateFileShouldBeIsRefusedNotWaitedOn) {
         ASSERT_EQ(lstat((dir / c.pipe).c_str(), &info), 0);
         EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
     }
+}
+
+TEST(StateFiles, AStartRemovesWhatCutShortWritesLeftInTheRegistrysFolder) {
+    TempDir dir;
+    ASSERT_EQ(ExitCode(Finish(Start({TALLYLEAF_BINARY, "-q"}, dir.Path()), dir.Path())), 0);
+    const std::string registry = TempDir::ReadFile(dir / "registry.reg");
+    // What a power cut leaves of writes of the registry, its copy and the
+    // scripts' file: unfinished copies, and damaged files put aside.
+    const char* leftovers[] = {".registry.reg.tallyleaf-Ab12Cd", ".registry.reg.flushed.tallyleaf-x1y2z3",
+                               ".environment.sh.tallyleaf-QQQQQQ", "registry.reg.damaged-20260101-000001",
+                               "registry.reg.damaged-20260101-000002", "registry.reg.damaged-20270101-000000"};
+    // Files that are not the program's, or not surely unfinished (setup.ini
+    // is written by any program that runs in this folder).
+    const char* others[] = {"registry.reg.backup", ".registry.reg.tallyleaf-Ab12C", ".setup.ini.tallyleaf-Ab12Cd",
+                            ".report.csv.tallyleaf-Ab12Cd", "registry.reg.damaged-20260101-000003",
+                            "registry.reg.damaged-20260101-000004", "registry.reg.damaged-20260101-000005"};
+    for (const char* name : leftovers)
+        dir.Write(name, std::string(name).find("20270101") != std::string::npos ? "" : registry.substr(0, 100));
+    for (const char* name : others) dir.Write(name, registry.substr(0, 100));
+
+    const Ended ended = Finish(Start({TALLYLEAF_BINARY, "-q"}, dir.Path()), dir.Path());
+    ASSERT_EQ(ExitCode(ended), 0) << ended.output;
+    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(TempDir::ReadFile(dir / "registry.reg"), registry);
 }
 
 TEST(StateFiles, FilesTheProgramMakesTakeTheCallersUmask) {

@@ -61,6 +61,16 @@ TEST(ScriptEngine, ValuesAreNotExpandedAgain) {
     EXPECT_EQ(out, "/x/[PAGECOUNT][COUNT].pdf \r\n");
 }
 
+TEST(ScriptEngine, LongRunsOfBracketsAndLineBreaksAreCutInOnePass) {
+    // Read again from each "[" to the "]" at the end, or moved on at each
+    // line break, these take hours; cut in one pass, a moment.
+    const std::string brackets(8 << 20, '[');
+    EXPECT_EQ(Expand(brackets + "[COUNT]]", "3"), brackets + "3] \r\n");
+    std::string breaks;
+    for (int i = 0; i < (1 << 20); ++i) breaks += "\\r\\n";
+    EXPECT_EQ(Expand(breaks + "[COUNT]", "3").size(), (2u << 20) + 4);
+}
+
 class ScriptCommandTest : public ::testing::Test {
 protected:
     TempWorkFolder folder;
@@ -148,7 +158,9 @@ TEST(ParametersFile, BytesAndSeparators) {
         {"s\xAC\xAC\xAC" "tail", "s", "", "tail"},
         {"no separator", "", "", "no separator"},
         {"s\r\nt\xAC\xAC\xAC" "x\xAC\xAC\xAC", "s\nt", "x", ""},  // CR LF alone reads as LF
-        {"a\xAC\xAC\xAC\xAC" "b\xAC\xAC\xAC" "c", "a", "", "b\xAC\xAC\xAC" "c"},  // start ending in 0xAC
+        {"s\xAC\xAC\xAC\xAC\xAC\xAC" "e", "s", "", "e"},                  // empty script
+        {"s\xAC\xAC\xAC\xAC" "x\xAC\xAC\xAC" "e", "s", "\xAC" "x", "e"},    // script beginning with 0xAC
+        {"a\xAC\xAC\xAC\xAC" "b\xAC\xAC\xAC" "c", "a", "\xAC" "b", "c"},    // start ending in it: the byte moves on
     };
     for (const Case& c : cases) {
         ScriptTexts t = DecodeParametersFile(c.bytes);
@@ -208,6 +220,34 @@ TEST_F(ScriptDialogTest, AParametersFileNameWithALineBreakIsRefused) {
     for (const auto& m : ui.messages) EXPECT_EQ(m.text, "Please enter a path without a line break.");
     EXPECT_EQ(dlg.m_strParFile, "");
     EXPECT_EQ(dlg.m_strScript, "");
+}
+
+TEST_F(ScriptDialogTest, AnEmptyScriptBoxSavedAndLoadedGivesBackTheSameFile) {
+    const std::string name = folder / "empty.par";
+    ui.saveAnswers.push_back(name);
+    ui.dialogActions[ids::IDD_SCRIPTING] = [](ScriptedDialog& d) {
+        d.Type(ids::IDC_SCRIPT_START, "cd x");
+        d.Type(ids::IDC_SCRIPT_END, "echo done");
+        d.popupAnswers.push_back(ids::ID_SAVE_SCRIPT_AS);
+        d.Click(ids::IDC_SCRIPT_FILE_MENU);
+        d.Click(ids::IDC_SCRIPT_EXIT);
+    };
+    dlg.DoModal();
+    const std::string saved = TempDir::ReadFile(name);
+    ASSERT_EQ(saved, "cd x\xAC\xAC\xAC\xAC\xAC\xAC" "echo done");
+    for (int round = 0; round < 3; ++round) {
+        ui.openAnswers.push_back(name);
+        ui.dialogActions[ids::IDD_SCRIPTING] = [](ScriptedDialog& d) {
+            for (int command : {ids::ID_LOAD_SCRIPT, ids::ID_SAVE_SCRIPT}) {
+                d.popupAnswers.push_back(command);
+                d.Click(ids::IDC_SCRIPT_FILE_MENU);
+            }
+            d.Click(ids::IDC_SCRIPT_EXIT);
+        };
+        dlg.DoModal();
+        EXPECT_EQ(dlg.m_strEnd, "echo done");
+        EXPECT_EQ(TempDir::ReadFile(name), saved) << "round " << round;
+    }
 }
 
 TEST_F(ScriptDialogTest, ResultsSaveLoadAndTheParameterFileOfTheSettings) {
