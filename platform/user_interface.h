@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell_open.h"
+
 // Message box styles and answers, numbered as the program has always used
 // them so that Parts of the code can compare results directly.
 enum MessageBoxStyle : unsigned {
@@ -127,4 +129,15 @@ public:
 
     // True when windows are shown to a person.
     virtual bool HasWindows() const = 0;
+
+    // Opens a file or address with the desktop's own program. When nothing
+    // opened it the user is told, with its name; false when that is known
+    // by the time this returns. Without a window there is nothing that
+    // waiting could hold.
+    virtual bool OpenWithDesktop(const std::string& target) {
+        const OpenOutcome outcome = ShellOpening(target).Wait();
+        if (outcome.kind == OpenOutcome::Opened) return true;
+        MessageBox(CannotOpenText({target}, outcome), "Tallyleaf", MB_OK | MB_ICONWARNING);
+        return false;
+    }
 };

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/core/count/gray_analysis_dlg.h"
-#include "app/core/desktop_open.h"
+#include "platform/shell_open.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"
@@ -181,7 +181,8 @@ void RunGallery() {
     }
     {
         NextWindow next("message-box-cannot-open");
-        ui.MessageBox(CannotOpenText("/home/user/Documents/reports/2026/a scanned book.pdf"), "Tallyleaf",
+        OpenOutcome failed{OpenOutcome::Failed, 4};
+        ui.MessageBox(CannotOpenText({"/home/user/Documents/reports/2026/a scanned book.pdf"}, failed), "Tallyleaf",
                       MB_OK | MB_ICONWARNING);
     }
     {

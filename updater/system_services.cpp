@@ -29,5 +29,7 @@ std::string SystemConnectionProbe::GetConnectionType()
 
 void ShellPageOpener::OpenPage(const std::string& address)
 {
-    ShellOpen(address);  // as before, what the opener answers is not looked at
+    // As before, what the opener answers is not looked at; it runs on and
+    // is reaped when it ends.
+    ShellOpening opening(address);
 }

@@ -1,7 +1,6 @@
 // The main window's own commands: options, help and the about box.
 #include "app/core/about/about_dialogs.h"
 #include "app/core/tallyleaf_core.h"
-#include "app/core/desktop_open.h"
 
 void CTallyleafCore::OnOptions() {
     m_optionsDlg.DoModal(m_ui);
@@ -9,7 +8,7 @@ void CTallyleafCore::OnOptions() {
 }
 
 // The help file is looked for in the current folder, as it always was.
-void CTallyleafCore::OnHtmlHelp() { OpenOrTell(m_ui, "Tallyleaf.chm"); }
+void CTallyleafCore::OnHtmlHelp() { m_ui.OpenWithDesktop("Tallyleaf.chm"); }
 
 bool CTallyleafCore::OnHelpInfo() {
     OnHtmlHelp();

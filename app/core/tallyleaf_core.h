@@ -158,9 +158,11 @@ public:
     void OnOpenNoTextSummary();
     void OnShowWordsPerPageReport();
     void OnShowNoTextReport();
-    // False for a Show ... report command when no highlighted row has that
-    // report (it was never written, or was empty and removed).
-    bool HighlightedRowsHaveReport(int command) const;
+    // False for a command that opens a report when there is none to open:
+    // no highlighted row has that report (it was never written, or was
+    // empty and removed), or the no-text summary is not there or would not
+    // be opened.
+    bool ReportIsThere(int command) const;
     // The reports of the rows in use; after -C or -T they ask nothing.
     // False when the file could not be written.
     bool WriteCsvReport(const std::string& path);

@@ -173,6 +173,9 @@ void CTallyleafDlg::OnListRightClick(wxListEvent&) {
     const res::MenuTemplate* menu = TallyleafResources().FindMenu(ids::IDR_LIST_MENU);
     res::MenuItem popupItem = WithRealAccelerators(menu->items.front());
     std::unique_ptr<wxMenu> popup(BuildPopupMenu(popupItem));
+    // GTK shows a pop-up menu as it was built: what it offers is settled
+    // here, as for the menu bar.
+    popup->UpdateUI(this);
     int chosen = GetPopupMenuSelectionFromUser(*popup);
     if (chosen != wxID_NONE && !m_core.IsBusy()) m_core.OnListRClick(CommandFromWxMenuId(chosen));
 }
@@ -205,7 +208,7 @@ void CTallyleafDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
     }
     // A report the rows do not have is not offered.
     event.Enable((!m_core.IsBusy() || CTallyleafCore::IsLiveWhileBusy(command)) &&
-                 m_core.HighlightedRowsHaveReport(command));
+                 m_core.ReportIsThere(command));
 }
 
 void CTallyleafDlg::OnMenuOpen(wxMenuEvent& event) {

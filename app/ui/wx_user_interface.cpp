@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/ui/desktop_opener.h"
 #include "app/ui/file_dialog_wildcard.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/message_box.h"
@@ -63,6 +64,12 @@ void WxUserInterface::ShowWhatIsBehind(bool now) {
 
 wxWindow* WxUserInterface::Parent() const {
     return m_mainWindow && m_mainWindow->IsShown() ? m_mainWindow : nullptr;
+}
+
+bool WxUserInterface::OpenWithDesktop(const std::string& target) {
+    // A run that ends by itself has no window that waiting could hold.
+    if (m_unattended) return UserInterface::OpenWithDesktop(target);
+    return OpenFromWindow(Parent(), target);
 }
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {

@@ -37,6 +37,7 @@ public:
     void SetUpListColumns() override;
     void EndMainWindow(int result) override;
     bool HasWindows() const override { return true; }
+    bool OpenWithDesktop(const std::string& target) override;
 
     // A modeless dialog's texts: put to its controls at once, or while a
     // long operation runs, when the windows next show where they stand.

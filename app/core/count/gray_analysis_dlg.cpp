@@ -2,7 +2,6 @@
 
 #include "app/core/count/colour_analysis.h"
 #include "app/core/list/integer_text.h"
-#include "app/core/desktop_open.h"
 #include "resources/tallyleaf_ids.h"
 
 int CGrayAnalysisDlg::TemplateId() const { return ids::IDD_GRAYBW; }
@@ -66,5 +65,5 @@ void CGrayAnalysisDlg::OnAdd(DialogControls& dlg) {
 void CGrayAnalysisDlg::OnView(DialogControls& dlg) {
     if (!TakeData(dlg)) return;
     // Nothing to open without a name.
-    if (!m_strFileName.empty()) OpenOrTell(m_ui, m_strFileName);
+    if (!m_strFileName.empty()) m_ui.OpenWithDesktop(m_strFileName);
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/core/tallyleaf_core.h"
-#include "app/core/desktop_open.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void CTallyleafCore::OnDeleteKey() { OnDeleteHighlighted(); }
 
 void CTallyleafCore::OnOpenHighlighted() {
     for (int row = m_fileList.GetNextHighlighted(-1); row >= 0; row = m_fileList.GetNextHighlighted(row))
-        if (!OpenOrTell(m_ui, m_fileList.GetItemText(row, COL_FILENAME))) break;  // told once, not once a row
+        if (!m_ui.OpenWithDesktop(m_fileList.GetItemText(row, COL_FILENAME))) break;  // told once, not once a row
 }
 
 void CTallyleafCore::SetUse(bool highlightedOnly, const char* use) {

@@ -1,6 +1,5 @@
 // The report commands and the commands that open side reports.
 #include "app/core/count/side_report_names.h"
-#include "app/core/desktop_open.h"
 #include "app/core/list/regular_file.h"
 #include "app/core/tallyleaf_core.h"
 #include "resources/tallyleaf_ids.h"
@@ -26,7 +25,7 @@ void OpenHighlightedReports(UserInterface& ui, const CFileListModel& list, const
                             std::string (*reportPath)(const std::string&, const std::string&)) {
     for (int row = list.GetNextHighlighted(-1); row >= 0; row = list.GetNextHighlighted(row)) {
         const std::string path = reportPath(folder, list.GetItemText(row, COL_FILENAME));
-        if (RegularFile(path).IsOpen() && !OpenOrTell(ui, path)) return;
+        if (RegularFile(path).IsOpen() && !ui.OpenWithDesktop(path)) return;
     }
 }
 
@@ -42,16 +41,18 @@ void CTallyleafCore::OnShowNoTextReport() {
 
 void CTallyleafCore::OnOpenNoTextSummary() {
     if (m_optionsDlg.m_bCountWords && !m_optionsDlg.m_strWordsReportsPath.empty())
-        OpenOrTell(m_ui, NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath));
+        m_ui.OpenWithDesktop(NoTextSummaryPath(m_optionsDlg.m_strWordsReportsPath));
 }
 
-bool CTallyleafCore::HighlightedRowsHaveReport(int command) const {
+bool CTallyleafCore::ReportIsThere(int command) const {
+    const std::string& folder = m_optionsDlg.m_strWordsReportsPath;
+    if (command == ids::ID_OPEN_NO_TEXT_SUMMARY)
+        return m_optionsDlg.m_bCountWords && !folder.empty() && RegularFile(NoTextSummaryPath(folder)).IsOpen();
     auto reportPath = command == ids::ID_SHOW_WORDS_PER_PAGE_REPORT ? WordsPerPageReportPath
                       : command == ids::ID_SHOW_NO_TEXT_REPORT       ? NoTextReportPath
                                                                 : nullptr;
     if (!reportPath) return true;
     for (int row = m_fileList.GetNextHighlighted(-1); row >= 0; row = m_fileList.GetNextHighlighted(row))
-        if (RegularFile(reportPath(m_optionsDlg.m_strWordsReportsPath, m_fileList.GetItemText(row, COL_FILENAME))).IsOpen())
-            return true;
+        if (RegularFile(reportPath(folder, m_fileList.GetItemText(row, COL_FILENAME))).IsOpen()) return true;
     return false;
 }

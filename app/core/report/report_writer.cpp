@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "app/core/environment/write_failures.h"
-#include "app/core/desktop_open.h"
 #include "platform/user_interface.h"
 #include "platform/whole_file.h"
 
@@ -36,7 +35,7 @@ bool WriteReport(UserInterface& ui, const CFileListModel& list, const std::strin
     }
     if (quiet) return true;
     ui.MessageBox("Done", "File Saved", MB_OK);
-    if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) OpenOrTell(ui, path);
+    if (ui.MessageBox(layout.openQuestion, "Open File", MB_YESNO) == IDYES) ui.OpenWithDesktop(path);
     return true;
 }
 

@@ -8,13 +8,14 @@
 
 #include "app/core/about/about_dialogs.h"
 #include "app/core/about/email_report.h"
-#include "app/core/about/link_label.h"
 #include "app/core/about/system_info.h"
 #include "app/core/command_words.h"
 #include "app/core/tallyleaf_core.h"
 #include "platform/registry.h"
 #include "platform/shell_open.h"
+#include "resources/maker_settings.h"
 #include "resources/tallyleaf_ids.h"
+#include "tests/support/fake_opener_path.h"
 #include "tests/support/scripted_user_interface.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_registry.h"
@@ -97,32 +98,7 @@ TEST(SystemInfo, TextsFromTheMachinesFiles) {
     EXPECT_TRUE(CSystemInfo::IsXpOrLater());
 }
 
-TEST(LinkLabel, ErrorTexts) {
-    EXPECT_EQ(CLinkLabel::ErrorText(26), "Unable to open hyperlink:\n\nA sharing violation occurred. ");
-    EXPECT_EQ(CLinkLabel::ErrorText(4), "Unable to open hyperlink:\n\nUnknown Error (4) occurred.");
-    EXPECT_EQ(CLinkLabel::ErrorText(0), "Unable to open hyperlink:\n\nThe operating system is out\nof memory or resources.");
-}
-
-TEST(LinkLabel, ClickMarksVisitedOnlyWhenOpened) {
-    TempRegistry registry;
-    RecordingOpener opener;
-    CLinkLabel link;
-    link.SetURL("https://example.org/a b");
-    EXPECT_GT(link.OnClicked(), 32);
-    EXPECT_TRUE(link.m_bVisited);
-    EXPECT_EQ(opener.opened.back(), "https://example.org/a b");
-    link.m_bHover = true;
-    EXPECT_EQ(link.TextColour().r, link.m_crHover.r);
-
-    opener.answer = false;
-    CLinkLabel other;
-    other.SetURL("https://example.org/");
-    EXPECT_EQ(other.OnClicked(), 31);  // nothing opens it and no browser is registered
-    EXPECT_FALSE(other.m_bVisited);
-    EXPECT_EQ(other.TextColour().r, 100);
-}
-
-TEST(LinkLabel, HtmlFallbackPassesTheAddressAsOneArgument) {
+TEST(ShellOpening, AnAddressWithoutOpenerGoesToTheRegisteredBrowserAsOneArgument) {
     TempRegistry registry;
     auto setDefault = [](const std::string& key, const std::string& value) {
         win32::HKEY k = nullptr;
@@ -131,7 +107,7 @@ TEST(LinkLabel, HtmlFallbackPassesTheAddressAsOneArgument) {
         win32::RegCloseKey(k);
     };
     const std::string address = "https://example.org/?a=1&b=$x; rm -rf /";
-    EXPECT_TRUE(CLinkLabel::HtmlCommandFor(address).empty());
+    EXPECT_TRUE(RegisteredBrowserCommand(address).empty());
     setDefault(".htm", "webfile");
     struct Case {
         const char* command;
@@ -143,23 +119,25 @@ TEST(LinkLabel, HtmlFallbackPassesTheAddressAsOneArgument) {
     };
     for (const Case& c : cases) {
         setDefault("webfile\\shell\\open\\command", c.command);
-        EXPECT_EQ(CLinkLabel::HtmlCommandFor(address), c.argv) << c.command;
+        EXPECT_EQ(RegisteredBrowserCommand(address), c.argv) << c.command;
     }
 
-    // When nothing else opens the address, the registered browser gets it.
-    RecordingOpener opener;
-    opener.answer = false;
+    // When no xdg-open is there, the registered browser gets the address.
+    FakeOpenerPath noOpener("");
     TempDir dir;
-    const std::string script = dir.Write("browser.sh", "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+    const std::string script = dir.Write("browser.sh", "PATH=/usr/bin:/bin\n"
+                                                       "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
                                                        "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n");
     setDefault("webfile\\shell\\open\\command", "/bin/sh \"" + script + "\" \"%1\"");
-    EXPECT_GT(CLinkLabel::GotoURL(address), 32);
+    EXPECT_EQ(ShellOpening(address).Wait().kind, OpenOutcome::Opened);
     for (int i = 0; i < 1000 && !std::filesystem::exists(dir / "opened"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(TempDir::ReadFile(dir / "opened"), address);
+    // A file is no address: no browser gets it.
+    EXPECT_EQ(ShellOpening("/tmp/a.pdf").Wait().kind, OpenOutcome::Missing);
     setDefault("webfile\\shell\\open\\command", "/nonexistent/browser %1");
-    EXPECT_EQ(CLinkLabel::GotoURL(address), 2);
+    EXPECT_EQ(ShellOpening(address).Wait().kind, OpenOutcome::Missing);
 }
 
 class SplashTest : public ::testing::Test {
@@ -254,7 +232,7 @@ TEST(HelpCommands, WhatCouldNotBeOpenedIsNamed) {
         int command;
         std::string named;
     } cases[] = {{ids::ID_WEBSITE, "http"},
-                 {ids::ID_EMAIL_REPORT, "mailto:"},
+                 {ids::ID_EMAIL_REPORT, std::string("mailto:") + kSupportEmailAddress + "\n"},
                  {ids::ID_HTML_HELP, "Tallyleaf.chm"},
                  {ids::ID_OPEN_HIGHLIGHTED, "/tmp/some scan.pdf"},
                  {ids::ID_OPEN_NO_TEXT_SUMMARY, reports + "/notext_report.txt"}};
@@ -265,5 +243,8 @@ TEST(HelpCommands, WhatCouldNotBeOpenedIsNamed) {
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].text.find("Unable to open"), std::string::npos) << ui.messages[0].text;
         EXPECT_NE(ui.messages[0].text.find(c.named), std::string::npos) << ui.messages[0].text;
+        // Named as a person reads it: the e-mail's address without its
+        // escaped body, a file by its path.
+        EXPECT_EQ(ui.messages[0].text.find('%'), std::string::npos) << ui.messages[0].text;
     }
 }

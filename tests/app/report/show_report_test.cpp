@@ -26,12 +26,12 @@ TEST(ShowReport, OfferedForRowsThatHaveTheReportAndNamedWhenItCannotOpen) {
 
     const int words = ids::ID_SHOW_WORDS_PER_PAGE_REPORT, noText = ids::ID_SHOW_NO_TEXT_REPORT;
     core.List().SetHighlighted(1, true);
-    EXPECT_FALSE(core.HighlightedRowsHaveReport(words));
-    EXPECT_FALSE(core.HighlightedRowsHaveReport(noText));
-    EXPECT_TRUE(core.HighlightedRowsHaveReport(ids::ID_OPEN_HIGHLIGHTED));  // other commands are not judged
+    EXPECT_FALSE(core.ReportIsThere(words));
+    EXPECT_FALSE(core.ReportIsThere(noText));
+    EXPECT_TRUE(core.ReportIsThere(ids::ID_OPEN_HIGHLIGHTED));  // other commands are not judged
     core.List().SetHighlighted(0, true);
-    EXPECT_TRUE(core.HighlightedRowsHaveReport(words));
-    EXPECT_FALSE(core.HighlightedRowsHaveReport(noText));
+    EXPECT_TRUE(core.ReportIsThere(words));
+    EXPECT_FALSE(core.ReportIsThere(noText));
 
     std::vector<std::string> tried;
     ShellOpener previous = SetShellOpener([&](const std::string& target) {
