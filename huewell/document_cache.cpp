@@ -31,21 +31,32 @@ void EnsureGlobalParams()
         globalParams = std::make_unique<GlobalParams>();
 }
 
+Cached& TheCache()
+{
+    static Cached cache;
+    return cache;
+}
+
+void Forget(Cached& cache)
+{
+    cache.printed.reset();
+    delete cache.doc;
+    cache.doc = nullptr;
+    cache.valid = false;
+}
+
 }  // namespace
 
 PrintedDocument* CachedDocument(const std::string& path)
 {
-    static Cached cache;
+    Cached& cache = TheCache();
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
     if (cache.valid && cache.path == path && SameFile(cache.st, st))
         return cache.printed.get();
     EnsureGlobalParams();
-    cache.printed.reset();
-    delete cache.doc;
-    cache.doc = nullptr;
-    cache.valid = false;
+    Forget(cache);
     auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
     if (doc->isOk()) {
         cache.doc = doc.release();
@@ -55,6 +66,11 @@ PrintedDocument* CachedDocument(const std::string& path)
     cache.st = st;
     cache.valid = true;
     return cache.printed.get();
+}
+
+void ForgetCachedDocument()
+{
+    Forget(TheCache());
 }
 
 }  // namespace huewell

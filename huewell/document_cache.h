@@ -13,4 +13,8 @@ class PrintedDocument;
 // opened as a PDF.
 PrintedDocument* CachedDocument(const std::string& path);
 
+// Lets the open document go, so that the next file is judged without the
+// memory of the last one.
+void ForgetCachedDocument();
+
 }  // namespace huewell

@@ -1,7 +1,8 @@
-// The library's two exports. Calls are serialised: the document cache and
+// The library's exports. Calls are serialised: the document cache and
 // Poppler's objects are not shared between threads.
 #include <mutex>
 
+#include "document_cache.h"
 #include "gray_exceptions.h"
 #include "huewell.h"
 #include "page_colours.h"
@@ -25,4 +26,10 @@ extern "C" HUEWELL_EXPORT int AddPageToGrayList(const char* path, int page)
     if (seen.result < 0 || seen.colours.empty())
         return 0;
     return huewell::AddGrayExceptions(seen.colours);
+}
+
+extern "C" HUEWELL_EXPORT void ForgetDocument()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    huewell::ForgetCachedDocument();
 }

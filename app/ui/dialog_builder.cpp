@@ -12,12 +12,14 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/valtext.h>
 
 #include <algorithm>
 
 #include <wx/dcscreen.h>
 
+#include "app/ui/folder_tree_accessible.h"
 #include "app/ui/gtk_widgets.h"
 #include "app/ui/link_label_ctrl.h"
 #include "app/ui/template_layout.h"
@@ -81,7 +83,7 @@ wxWindow* CreateControl(wxWindow* parent, const res::ControlTemplate& c, const w
         return new CLinkLabelCtrl(parent, id, text, r.GetPosition(), r.GetSize());
     case ControlKind::Static: {
         long style = (c.flags & res::kCentre) ? wxALIGN_CENTRE_HORIZONTAL : (c.flags & res::kRight) ? wxALIGN_RIGHT : 0;
-        return new wxStaticText(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
+        return NewLabel(parent, id, text, r.GetPosition(), r.GetSize(), style | wxST_NO_AUTORESIZE);
     }
     case ControlKind::CheckBox:
         if (c.flags & res::kTextLeft) return NewTextLeftCheckBox(parent, id, text, r.GetPosition(), r.GetSize());
@@ -101,9 +103,12 @@ wxWindow* CreateControl(wxWindow* parent, const res::ControlTemplate& c, const w
         return new wxStaticBox(parent, id, text, r.GetPosition(), r.GetSize());
     case ControlKind::Picture:
         return new wxStaticBitmap(parent, id, EmbeddedBitmap(c.text, r.GetSize()), r.GetPosition(), r.GetSize());
-    case ControlKind::DirTree:
-        return new wxGenericDirCtrl(parent, id, wxDirDialogDefaultFolderStr, r.GetPosition(), r.GetSize(),
-                                    wxDIRCTRL_DIR_ONLY | border);
+    case ControlKind::DirTree: {
+        auto* folders = new wxGenericDirCtrl(parent, id, wxDirDialogDefaultFolderStr, r.GetPosition(), r.GetSize(),
+                                             wxDIRCTRL_DIR_ONLY | border);
+        if (wxTreeCtrl* tree = folders->GetTreeCtrl()) MakeFolderTreeReadable(*tree);
+        return folders;
+    }
     }
     return nullptr;
 }
@@ -199,14 +204,14 @@ bool NeedsName(res::ControlKind kind) {
 }
 
 // The text that labels a control, as the template places it: the nearest
-// text on its left on the same line, else the nearest just above it. The
-// texts as they now stand: a dialog may set its prompt itself.
-wxString LabelOf(const res::DialogTemplate& tpl, const std::vector<wxWindow*>& controls, const res::ControlTemplate& c) {
+// text on its left on the same line, else the nearest just above it; -1
+// when none does. The texts as they now stand: a dialog may set its prompt
+// itself.
+int LabelOf(const res::DialogTemplate& tpl, const std::vector<wxWindow*>& controls, const res::ControlTemplate& c) {
     const res::ControlTemplate* left = nullptr;
     const res::ControlTemplate* above = nullptr;
     auto textOf = [&](const res::ControlTemplate& s) {
-        wxWindow* w = controls[static_cast<std::size_t>(&s - tpl.controls.data())];
-        auto* label = dynamic_cast<wxControl*>(w);
+        auto* label = dynamic_cast<wxControl*>(controls[static_cast<std::size_t>(&s - tpl.controls.data())]);
         return label ? label->GetLabelText() : wxString();
     };
     for (const res::ControlTemplate& s : tpl.controls) {
@@ -218,8 +223,12 @@ wxString LabelOf(const res::DialogTemplate& tpl, const std::vector<wxWindow*>& c
         if (overlapsAcross && gap >= -2 && gap <= 12 && (!above || s.y + s.cy > above->y + above->cy)) above = &s;
     }
     const res::ControlTemplate* label = left ? left : above;
-    if (!label) return {};
-    wxString text = textOf(*label);
+    return label ? static_cast<int>(label - tpl.controls.data()) : -1;
+}
+
+// A label's text as a name: on one line, without its colon.
+wxString NameFromLabel(wxWindow* label) {
+    wxString text = dynamic_cast<wxControl*>(label)->GetLabelText();
     text.Replace("\n", " ");
     text.Trim();
     if (text.EndsWith(":")) text.RemoveLast();
@@ -243,13 +252,24 @@ DialogBuilder::DialogBuilder(wxWindow* parent, const res::DialogTemplate& tpl, c
 }
 
 void DialogBuilder::NameControls() {
+    // Every text labels the control it stands beside, or none: left alone,
+    // GTK ties a text to whatever control was made after it.
+    std::vector<wxWindow*> labelled(m_tpl.controls.size(), nullptr);
     for (std::size_t i = 0; i < m_tpl.controls.size(); ++i) {
         const res::ControlTemplate& c = m_tpl.controls[i];
         if (!m_ordered[i] || !NeedsName(c.kind)) continue;
         auto known = kUnlabelledNames.find({m_tpl.id, c.id});
-        wxString name = known != kUnlabelledNames.end() ? wxString(known->second) : LabelOf(m_tpl, m_ordered, c);
-        if (!name.empty()) SetAccessibleName(m_ordered[i], name);
+        if (known != kUnlabelledNames.end()) {
+            SetAccessibleName(m_ordered[i], known->second);
+            continue;
+        }
+        int label = LabelOf(m_tpl, m_ordered, c);
+        if (label < 0) continue;
+        labelled[static_cast<std::size_t>(label)] = m_ordered[i];
+        SetAccessibleName(m_ordered[i], NameFromLabel(m_ordered[static_cast<std::size_t>(label)]));
     }
+    for (std::size_t i = 0; i < m_tpl.controls.size(); ++i)
+        if (m_ordered[i] && m_tpl.controls[i].kind == res::ControlKind::Static) SetLabelFor(m_ordered[i], labelled[i]);
 }
 
 void DialogBuilder::Fit() {

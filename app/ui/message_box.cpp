@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 class CaptionWideMessageDialog : public wxGenericMessageDialog {
@@ -86,5 +88,12 @@ wxString WrapToBoxWidth(const wxString& text, const wxFont& font) {
 
 int ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption, long style) {
     CaptionWideMessageDialog box(parent, text, caption, style);
+    // Screen readers read an alert's text as soon as it shows; GTK gives a
+    // window its role when it shows it.
+    box.Bind(wxEVT_SHOW, [&box](wxShowEvent& event) {
+        event.Skip();
+        if (GtkWidget* window = event.IsShown() ? box.GetHandle() : nullptr)
+            atk_object_set_role(gtk_widget_get_accessible(window), ATK_ROLE_ALERT);
+    });
     return box.ShowModal();
 }

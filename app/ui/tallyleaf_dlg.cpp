@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ui/dialog_builder.h"
+#include "app/ui/file_list_accessible.h"
 #include "app/ui/file_list_view.h"
 #include "app/ui/link_label_ctrl.h"
 #include "resources/maker_settings.h"
@@ -79,6 +80,7 @@ CTallyleafDlg::CTallyleafDlg(CTallyleafCore& core)
         m_panel, *tpl, [this, &core](const res::ControlTemplate& c, const wxRect& r) -> wxWindow* {
             if (c.id != ids::IDC_FILE_LIST) return nullptr;
             m_fileList = new CFileListView(m_panel, ids::IDC_FILE_LIST, core.List(), r.GetPosition(), r.GetSize());
+            MakeFileListReadable(*m_fileList, core.List());
             return m_fileList;
         });
     m_controls = m_builder->Controls();

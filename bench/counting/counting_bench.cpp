@@ -26,10 +26,13 @@
 //  - 10,000 small files written here whose page counts change from file to
 //    file, against the one-core Poppler loop, and the program's own CPU;
 //  - the folders' files on the command line with the keywords column on,
-//    against the same count with it off.
-// Each line says whether its target is met.
+//    against the same count with it off;
+//  - on two cores, how soon the rows are taken while larger files follow,
+//    and how far the values for scripts lag the last row taken while a
+//    long file is counted (row_pace_cases.cpp).
+// Each line with a target says whether it is met.
 //
-//   counting_bench [--cases corpus,many,small,rest,documents,varied,keywords]
+//   counting_bench [--cases corpus,many,small,rest,documents,varied,keywords,pace]
 //                  [--sizes 1000,10000,100000] [--small-sizes 10000,100000]
 //                  [--small-only] [--scale 0.25] [--varied-files 10000]
 //                  [--write-documents folder] [folder...]
@@ -63,6 +66,7 @@
 #include <vector>
 
 #include "app/core/environment/script_environment.h"
+#include "bench/counting/row_pace_cases.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/sample_documents.h"
 #include "tests/support/temp_dir.h"
@@ -281,12 +285,17 @@ private:
 
 bool g_allMet = true;
 
-void Line(const char* what, const std::string& measured, const char* target, bool met, bool ok = true) {
+}  // namespace
+
+void Line(const char* what, const std::string& measured, const char* target, bool met, bool ok) {
+    const bool hasTarget = target[0] != '\0';
     std::printf("%-46s %-28s %-12s %s\n", what, measured.c_str(), target,
-                !ok ? "RUN FAILED" : met ? "met" : "MISSED");
+                !ok ? "RUN FAILED" : !hasTarget ? "" : met ? "met" : "MISSED");
     std::fflush(stdout);
-    g_allMet = g_allMet && met && ok;
+    g_allMet = g_allMet && (met || !hasTarget) && ok;
 }
+
+namespace {
 
 void NoteBounded(const char* tool, const Usage& usage, int cpuSeconds = kToolSecondsPerFile) {
     if (usage.boundedRuns > 0)
@@ -553,7 +562,8 @@ void RestCase(ProgramRun& run);
 int main(int argc, char** argv) {
     std::vector<size_t> sizes{1000, 10000, 100000};
     std::vector<size_t> smallSizes{10000, 100000};
-    const std::set<std::string> allCases{"corpus", "many", "small", "rest", "documents", "varied", "keywords"};
+    const std::set<std::string> allCases{"corpus", "many",   "small",   "rest",
+                                         "documents", "varied", "keywords", "pace"};
     std::set<std::string> cases = allCases;
     double scale = 1;
     size_t variedFiles = 10000;
@@ -617,6 +627,10 @@ int main(int argc, char** argv) {
     if (cases.count("documents")) {
         TempDir folder;
         DocumentsCase(run, WriteDocuments(folder / "documents", scale));
+    }
+    if (cases.count("pace")) {
+        RowPaceCase(scale);
+        ValuesFreshnessCase(scale);
     }
     if (cases.count("varied")) VariedFilesCase(run, variedFiles);
     if (cases.count("keywords")) KeywordsCase(run, files);

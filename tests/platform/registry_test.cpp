@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -358,11 +359,38 @@ TEST(Registry, KeysAreCreatedNoDeeperThanTheFileMayHold)
     EXPECT_EQ(RegistryFileProblem(), "");
 }
 
+// 400,000 levels are built and taken apart on a thread whose stack holds
+// a few thousand frames: taking them apart a frame a level would overflow
+// it and end the process.
 TEST(Registry, AKeyTreeOfAnyDepthIsTakenApartWithoutRecursion)
 {
-    registry_detail::RegistryKeyNode root;
-    registry_detail::RegistryKeyNode* key = &root;
-    for (int level = 0; level < 400000; ++level) key = &key->AddSubkey("A");
+    constexpr int kLevels = 400000;
+    const auto tree = [](void* built) -> void* {
+        {
+            registry_detail::RegistryKeyNode root;
+            registry_detail::RegistryKeyNode* key = &root;
+            for (int level = 0; level < kLevels; ++level)
+                key = &key->AddSubkey("A");
+            int depth = 0;
+            for (key = &root; !key->subkeys.empty(); key = key->subkeys.front().get())
+                ++depth;
+            *static_cast<int*>(built) = depth;
+        }
+        return nullptr;
+    };
+    EXPECT_EXIT(
+        {
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setstacksize(&attributes, 256 * 1024);
+            int built = 0;
+            pthread_t thread;
+            if (pthread_create(&thread, &attributes, tree, &built) != 0)
+                _exit(2);
+            pthread_join(thread, nullptr);
+            _exit(built == kLevels ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Registry, RewriteKeepsWhatTheCallsDoNotUse)

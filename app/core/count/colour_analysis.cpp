@@ -12,6 +12,13 @@ int AnalysePageColour(const std::string& path, int page)
     return library.loaded ? library.isColor(path.c_str(), page) : kHuewellNotLoaded;
 }
 
+void ForgetColourDocument()
+{
+    CHuewellLibrary library;
+    if (library.loaded && library.ForgetDocument)
+        library.ForgetDocument();
+}
+
 PageColour PageColourOf(int answer)
 {
     if (answer == 1)

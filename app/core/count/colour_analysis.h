@@ -6,6 +6,10 @@
 // 1 colour, 0 gray or black-and-white; anything else (-5: no library) neither.
 int AnalysePageColour(const std::string& path, int page);
 
+// Lets go of the document the library keeps from the last page asked
+// about, so that the next file is counted without its memory.
+void ForgetColourDocument();
+
 // How the count takes an answer of the library.
 enum class PageColour { Colour, Gray, Neither };
 PageColour PageColourOf(int answer);

@@ -9,14 +9,18 @@
 #include "app/core/count/count_state.h"
 #include "app/core/count/count_workers.h"
 #include "app/core/count/processing_dlg.h"
+#include "app/core/environment/script_environment.h"
 #include "app/core/list/regular_file.h"
 #include "app/core/tallyleaf_core.h"
 
 namespace {
 
 constexpr size_t kWordsListLimit = 1000;
-// How far a count runs ahead of its driver: the results waiting for it may
-// take this much memory (with a job's own share for each queued file).
+// How far a count runs ahead of its driver: the results waiting for it, and
+// those of the jobs given to the workers (each as large as the largest so
+// far), may take this much memory, with a job's own share for each file
+// queued ahead. Past it no job is given; one result larger than all before
+// it may still go past it.
 constexpr unsigned long long kAheadHeldBytes = 256ull << 20;
 constexpr unsigned long long kAheadJobBytes = 512;
 
@@ -71,8 +75,10 @@ void CTallyleafCore::CountMoreAhead() {
     const auto enough = [&] {
         if (size == 1) return !m_countAhead.empty();
         if (pagesOnly) return m_countAhead.size() >= 64 * size;
-        return workers.Unfinished() + submitted.size() >= 4 * size ||
-               workers.HeldBytes() + m_countAhead.size() * kAheadJobBytes >= kAheadHeldBytes;
+        const size_t unfinished = workers.Unfinished() + submitted.size();
+        return unfinished >= 4 * size || workers.HeldBytes() + unfinished * workers.LargestResultBytes() +
+                                                 m_countAhead.size() * kAheadJobBytes >=
+                                             kAheadHeldBytes;
     };
     // Topped up by several jobs a worker at once, not by one a row taken.
     if (size > 1 && pagesOnly && m_countAhead.size() + 8 * size > 64 * size) return;
@@ -121,6 +127,8 @@ CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppabl
     }
     CountJobResult result;
     bool done = workers.Wait(ticket, result, [&] {
+        // The last taken row's values, however long this file takes.
+        WriteCountValuesIfDue(CountWorkers::kCheckInterval);
         PumpMessages();
         if (stoppable && CountStopRequested()) return false;
         // Workers that finished their files meanwhile take the next ones.

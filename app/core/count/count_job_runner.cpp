@@ -137,12 +137,18 @@ CountJobResult RunCountJob(const CountJob& job, void (*step)(const CountBounds&)
         bool inTime = true;
         if (job.countWords) inTime = CountWords(*doc, job, out.drawablePages, out, step);
         doc.reset();  // the colour library opens the file itself
-        if (inTime && job.countColour) inTime = JudgeColours(job, out.drawablePages, out, step);
+        if (inTime && job.countColour) {
+            inTime = JudgeColours(job, out.drawablePages, out, step);
+            // A worker's memory bound is one file's: the next file must not
+            // find this one's document still held.
+            ForgetColourDocument();
+        }
         if (!inTime) return RanOutCountJobResult();
         out.inventory = g_wordsInventory.entries;
     } catch (...) {
         // Out of memory (or another failure inside Poppler): a count that
         // could not finish.
+        if (job.countColour) ForgetColourDocument();
         out = RanOutCountJobResult();
     }
     return out;

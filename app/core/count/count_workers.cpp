@@ -16,7 +16,7 @@
 namespace {
 
 constexpr char kWorkerProgram[] = "tallyleaf-counter";
-constexpr int kServiceMilliseconds = 20;
+constexpr int kServiceMilliseconds = static_cast<int>(CountWorkers::kCheckInterval.count());
 // Behind a worker's running job; topped up only once half are done, so
 // that one write carries several jobs rather than one a job.
 constexpr size_t kJobsSentAhead = 8;
@@ -183,7 +183,28 @@ bool CountWorkers::Launch(Slot& slot, const Queued& next) {
     return false;
 }
 
+void CountWorkers::PutAwaitedFirst() {
+    const auto rest = std::find_if(m_queue.begin(), m_queue.end(), [](const Queued& q) { return !q.first; });
+    if (rest == m_queue.end()) return;
+    const auto lowest = std::min_element(rest, m_queue.end(),
+                                         [](const Queued& a, const Queued& b) { return a.ticket < b.ticket; });
+    // A lower ticket that a worker holds is the one waited for: the queue
+    // keeps its order.
+    for (const auto& slot : m_slots) {
+        if (slot->ticket != 0 && slot->ticket < lowest->ticket) return;
+        for (const Queued& q : slot->next)
+            if (q.ticket < lowest->ticket) return;
+    }
+    if (lowest == rest) return;
+    Queued awaited = std::move(*lowest);
+    m_queue.erase(lowest);
+    m_queue.insert(std::find_if(m_queue.begin(), m_queue.end(), [](const Queued& q) { return !q.first; }),
+                   std::move(awaited));
+}
+
 void CountWorkers::StartQueued() {
+    if (m_queue.empty()) return;
+    PutAwaitedFirst();
     for (auto& s : m_slots) {
         if (m_queue.empty()) return;
         Slot& slot = *s;
@@ -218,7 +239,9 @@ void CountWorkers::StartQueued() {
 void CountWorkers::Keep(long ticket, CountJobResult result) {
     auto done = m_done.find(ticket);
     if (done != m_done.end()) Drop(done);
-    m_heldBytes += ResultBytes(result);
+    const unsigned long long bytes = ResultBytes(result);
+    m_heldBytes += bytes;
+    m_largestResult = std::max(m_largestResult, bytes);
     m_done.emplace(ticket, std::move(result));
 }
 

@@ -2,12 +2,12 @@
 // one job; a worker that dies, or passes its file's memory or keeps silent
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
-// takes their results in the order it wants. A worker program that does
-// not start, whose workers end again and again before they say that they
-// run, or that says what no worker of ours says, cannot run: that is told
-// once (with the system's limit when one stops it) and, while no worker
-// runs, files are counted in this process, as when the program is missing.
-// Workers are tried again a while later and at the next count.
+// takes their results in the order of their tickets. A worker program that
+// does not start, whose workers end again and again before they say that
+// they run, or that says what no worker of ours says, cannot run: that is
+// told once (with the system's limit when one stops it) and, while no
+// worker runs, files are counted in this process, as when the program is
+// missing. Workers are tried again a while later and at the next count.
 #pragma once
 
 #include <chrono>
@@ -32,9 +32,11 @@ public:
 
     int Size() const { return static_cast<int>(m_slots.size()); }
     // Queues the job under the ticket; it starts as soon as a worker is
-    // free (`first`: ahead of the queue). Queued jobs start largest file
-    // first, so that a long file does not start last; results are waited
-    // for by ticket, in whatever order the caller wants.
+    // free (`first`: ahead of the queue). Callers wait for their results in
+    // the order of their tickets, so the lowest ticket not yet counted is
+    // the one waited for next: it starts before any other queued job. The
+    // rest start largest file first, so that a long file does not start
+    // last.
     void Submit(long ticket, const CountJob& job, bool first = false);
     // Jobs queued ahead of their need, in the same order, with the sizes
     // of their files already known; the workers are looked at once for all
@@ -46,8 +48,10 @@ public:
     };
     void SubmitAhead(std::vector<Ahead> jobs);
     // Waits for the ticket's result. `whileWaiting` runs between checks
-    // (about every 20 ms); when it returns false the job is abandoned and
-    // Wait returns false, as it does for a ticket that is not known.
+    // (at most kCheckInterval apart); when it returns false the job is
+    // abandoned and Wait returns false, as it does for a ticket that is not
+    // known.
+    static constexpr std::chrono::milliseconds kCheckInterval{20};
     bool Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting);
     // Abandons jobs (a worker running or holding one is ended).
     void Cancel(long ticket) { Cancel(std::vector<long>{ticket}); }
@@ -56,6 +60,9 @@ public:
     size_t Unfinished() const;
     // About the memory the results not yet waited for take.
     unsigned long long HeldBytes() const { return m_heldBytes; }
+    // About the memory of the largest result these workers gave so far: an
+    // estimate of what each job not yet counted will take once it is.
+    unsigned long long LargestResultBytes() const { return m_largestResult; }
     // Workers are started again, however the last start went (a new count).
     void StartAgain();
     // Tells once that files cannot be opened for a limit of the system
@@ -84,6 +91,9 @@ private:
     };
     // Gives queued jobs to free workers.
     void StartQueued();
+    // Moves the job waited for next, when it is queued, in front of the
+    // jobs ordered by size.
+    void PutAwaitedFirst();
     bool Launch(Slot& slot, const Queued& job);
     // Reads what the busy workers sent and applies the bounds, waiting up
     // to `milliseconds` for something to arrive.
@@ -118,6 +128,7 @@ private:
     std::deque<Queued> m_queue;
     std::map<long, CountJobResult> m_done;
     unsigned long long m_heldBytes = 0;  // of m_done
+    unsigned long long m_largestResult = 0;
     std::function<void(const std::string&)> m_tell;
     // No worker can be started (no program, one that cannot run, or a
     // limit of the system): while none runs, jobs are counted here when

@@ -18,6 +18,7 @@ CHuewellLibrary::CHuewellLibrary()
         return;
     auto add = reinterpret_cast<PageFunction>(dlsym(module, "AddPageToGrayList"));
     auto judge = reinterpret_cast<PageFunction>(dlsym(module, "isColor"));
+    ForgetDocument = reinterpret_cast<void (*)()>(dlsym(module, "ForgetDocument"));
     if (add && judge) {
         AddPageToGrayList = add;
         isColor = judge;

@@ -15,6 +15,7 @@ public:
     void* module = nullptr;
     PageFunction AddPageToGrayList = nullptr;
     PageFunction isColor = nullptr;
+    void (*ForgetDocument)() = nullptr;  // null in a library without it
 };
 
 // What a call answers when the library is missing or lacks an export.

@@ -50,9 +50,9 @@ void WriteWaiting()
     g_waiting.written = std::chrono::steady_clock::now();
 }
 
-void WriteWaitingIfDue()
+void WriteWaitingIfDue(std::chrono::milliseconds nextCheckIn = std::chrono::milliseconds(0))
 {
-    if (g_waiting.waiting && std::chrono::steady_clock::now() - g_waiting.written >= kValueInterval)
+    if (g_waiting.waiting && std::chrono::steady_clock::now() + nextCheckIn - g_waiting.written >= kValueInterval)
         WriteWaiting();
 }
 
@@ -68,10 +68,10 @@ void PublishCountValues(const ScriptValues& values)
     WriteWaitingIfDue();
 }
 
-void WriteCountValuesIfDue()
+void WriteCountValuesIfDue(std::chrono::milliseconds nextCheckIn)
 {
     std::lock_guard<std::mutex> lock(g_waiting.mutex);
-    WriteWaitingIfDue();
+    WriteWaitingIfDue(nextCheckIn);
 }
 
 void WritePendingCountValues()

@@ -4,6 +4,7 @@
 // processed). They live in the registry's Environment keys and are made
 // visible to shells by a sourceable file beside the registry file. The
 // program's own environment is not changed.
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,14 +51,17 @@ void PublishScriptEnvironment();
 
 // The values of each counted file, names and texts, set machine-wide. A
 // count of small files publishes hundreds a second and only the last file's
-// values must be there when it ends: the latest are written at most every
-// 100 ms, and whatever still waits is written before any program is started
+// values must be there when it ends: the latest are written about every
+// 100 ms (never more than 100 ms after they were published, while the
+// count goes on), and whatever still waits is written before any program is started
 // (a script, a validation reader: it could read them), at the end of the
 // count and at exit.
 using ScriptValues = std::vector<std::pair<std::string, std::string>>;
 void PublishCountValues(const ScriptValues& values);
-// Writes the waiting values when 100 ms have passed since the last write.
-void WriteCountValuesIfDue();
+// Writes the waiting values when 100 ms have passed since the last write,
+// or will have by the caller's next check: a caller that checks again and
+// again while it waits never leaves them longer than 100 ms behind.
+void WriteCountValuesIfDue(std::chrono::milliseconds nextCheckIn = std::chrono::milliseconds(0));
 // Writes the waiting values now.
 void WritePendingCountValues();
 

@@ -6,13 +6,57 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/count/count_workers.h"
 #include "tests/app/count/count_test_support.h"
 #include "tests/support/process_group_probe.h"
+#include "tests/support/sample_documents.h"
+
+namespace {
+
+// The user and system seconds a process has used so far.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string skip;
+    for (int field = 3; field <= 13; ++field) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The most address space the process has had, in bytes.
+unsigned long long PeakAddressSpace(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoull(line.substr(7)) << 10;
+    return 0;
+}
+
+// The PDF files the process has open.
+std::set<std::string> OpenPdfFiles(pid_t pid) {
+    std::set<std::string> open;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+        if (!ec && target.extension() == ".pdf") open.insert(target.filename().string());
+    }
+    return open;
+}
+
+}  // namespace
 
 // Workers counting pages alone are sent their next jobs behind the running
 // one. Cancelling one
@@ -53,16 +97,23 @@ TEST(CountWorkers, StepsEachInsideTheBoundGoOnPastItInAll) {
     job.countWords = true;
     job.bounds.pageSeconds = 1;  // a step may use 1 s and 2 s to spare
     CountWorkers workers(1);
-    // Some seconds of the worker's CPU time, well past one step's bound (on a
-    // busy machine fewer, which proves less but still passes).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    // Until the one worker has used twice a step's whole allowance, however
+    // busy the machine is.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    pid_t worker = 0;
     long ticket = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
         workers.Submit(++ticket, job);
         CountJobResult result;
         ASSERT_TRUE(workers.Wait(ticket, result, [] { return true; }));
         ASSERT_FALSE(result.ranOut) << "job " << ticket;
         ASSERT_EQ(result.result, 20);
+        const std::vector<pid_t> running = ChildrenRunning(::getpid(), "tallyleaf-counter");
+        ASSERT_EQ(running.size(), 1u);
+        if (worker == 0) worker = running[0];
+        ASSERT_EQ(running[0], worker) << "the worker was replaced";
+        if (CpuSeconds(worker) >= 2 * (job.bounds.pageSeconds + 2)) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << CpuSeconds(worker) << " s of CPU";
     }
 }
 
@@ -104,43 +155,60 @@ TEST(CountWorkers, AJobBehindALongOneStartsOnAFreeWorker) {
     EXPECT_FALSE(DoneAlready(workers, 1)) << "the short files waited for the long one";
 }
 
-// Files waiting for a worker start largest first; each result is still
-// taken by its own ticket.
-TEST(CountWorkers, QueuedFilesStartLargestFirst) {
+// The job waited for next starts before any other, however large the
+// files queued with it; the rest start largest first. Four files given at
+// once to two workers, as a count gives them (the sizes order the queue):
+// a small one, then three that take seconds each.
+TEST(CountWorkers, TheJobWaitedForStartsNextAndTheRestLargestFirst) {
     TempDir dir;
-    const std::string running = dir.Write("running.pdf", pdf_fixtures::SlowPdf(40));
+    const std::string slow = pdf_fixtures::SlowPdf(30);
     const std::string small = dir.Write("small.pdf", pdf_fixtures::TextPdf({{"a few words"}}));
-    // Seconds of work: not done within a look, had it started last.
-    const std::string large = dir.Write("large.pdf", pdf_fixtures::SlowPdf(30));
-    CountWorkers workers(1);
-    workers.Submit(1, WordsJob(running));  // keeps the worker busy while the rest is queued
-    workers.Submit(2, WordsJob(small));
-    workers.Submit(3, WordsJob(large));
+    std::vector<CountWorkers::Ahead> jobs = {{1, WordsJob(small), 1}};
+    for (long ticket = 2; ticket <= 4; ++ticket)
+        jobs.push_back({ticket, WordsJob(dir.Write("slow" + std::to_string(ticket) + ".pdf", slow)),
+                        static_cast<unsigned long long>(ticket) << 20});
+    CountWorkers workers(2);
+    workers.SubmitAhead(jobs);
     CountJobResult result;
-    ASSERT_TRUE(workers.Wait(2, result, [] { return true; }));
-    EXPECT_EQ(result.result, 1);
-    ASSERT_TRUE(DoneAlready(workers, 3)) << "the small file started before the large one";
     ASSERT_TRUE(workers.Wait(1, result, [] { return true; }));
-    EXPECT_EQ(result.result, 40);
+    EXPECT_EQ(result.result, 1);
+    // The files the two workers count now: the one waited for next (2) and
+    // the largest of the rest (4), not 3.
+    std::set<std::string> counting;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (counting.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+        counting.clear();
+        for (pid_t worker : Workers())
+            for (const std::string& file : OpenPdfFiles(worker)) counting.insert(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(counting, (std::set<std::string>{"slow2.pdf", "slow4.pdf"}));
+    ASSERT_TRUE(workers.Wait(2, result, [] { return true; }));
+    EXPECT_EQ(result.result, 30);
 }
 
-// A worker ended from outside before it answered takes its file to a new
-// worker; the workers stay on for the rest of the run.
-TEST(CountWorkers, AWorkerKilledBeforeItsFirstAnswerLeavesTheWorkersOn) {
+// A worker ended from outside while it counts a file: that file is one
+// that could not be counted, and the workers stay on for the rest of the
+// run, nothing told.
+TEST(CountWorkers, AWorkerKilledOnAFileLeavesTheWorkersOn) {
     TempDir dir;
     const std::string file = dir.Write("file.pdf", pdf_fixtures::SlowPdf(20));
     std::vector<std::string> told;
     CountWorkers workers(1, [&](const std::string& text) { told.push_back(text); });
     workers.Submit(1, WordsJob(file));
-    const std::vector<pid_t> first = Workers();
+    // Once it has the file open it has said that it runs.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<pid_t> first;
+    while ((first.size() != 1 || OpenPdfFiles(first[0]).empty()) && std::chrono::steady_clock::now() < giveUp) {
+        first = Workers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ASSERT_EQ(first.size(), 1u);
+    ASSERT_FALSE(OpenPdfFiles(first[0]).empty());
     ::kill(first[0], SIGKILL);
     CountJobResult result;
     ASSERT_TRUE(workers.Wait(1, result, [] { return true; }));
-    // Killed after it said that it runs, the file is one it could not count.
-    if (!result.ranOut) {
-        EXPECT_EQ(result.result, 20);
-    }
+    EXPECT_TRUE(result.ranOut);
     for (long ticket = 2; ticket <= 3; ++ticket) {
         workers.Submit(ticket, WordsJob(file));
         ASSERT_EQ(Workers().size(), 1u) << "no worker counts";
@@ -166,14 +234,14 @@ TEST(CountWorkers, AWorkerThatCouldNotRunForAWhileIsNotSilent) {
     } cases[] = {
         {"stopped and continued",
          [](pid_t worker) {
-             ::kill(worker, SIGSTOP);
+             EXPECT_EQ(::kill(worker, SIGSTOP), 0);
              return std::function<void()>([worker] { ::kill(worker, SIGCONT); });
          }},
         {"starved by a busy process on its core",
          [](pid_t worker) {
              cpu_set_t allowed;
              CPU_ZERO(&allowed);
-             sched_getaffinity(0, sizeof allowed, &allowed);
+             EXPECT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
              int core = 0;
              while (!CPU_ISSET(core, &allowed)) ++core;
              cpu_set_t one;
@@ -181,16 +249,19 @@ TEST(CountWorkers, AWorkerThatCouldNotRunForAWhileIsNotSilent) {
              CPU_SET(core, &one);
              const pid_t busy = fork();
              if (busy == 0) {
-                 sched_setaffinity(0, sizeof one, &one);
+                 if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(1);
                  for (volatile unsigned long n = 0;; n = n + 1) {
                  }
              }
-             sched_setaffinity(worker, sizeof one, &one);
+             EXPECT_GT(busy, 0);
+             EXPECT_EQ(sched_setaffinity(worker, sizeof one, &one), 0);
              sched_param idle {};
-             sched_setscheduler(worker, SCHED_IDLE, &idle);
+             EXPECT_EQ(sched_setscheduler(worker, SCHED_IDLE, &idle), 0);
              return std::function<void()>([=] {
-                 ::kill(busy, SIGKILL);
-                 waitpid(busy, nullptr, 0);
+                 if (busy > 0) {
+                     ::kill(busy, SIGKILL);
+                     waitpid(busy, nullptr, 0);
+                 }
                  sched_param normal {};
                  sched_setscheduler(worker, SCHED_OTHER, &normal);
                  sched_setaffinity(worker, sizeof allowed, &allowed);
@@ -203,21 +274,79 @@ TEST(CountWorkers, AWorkerThatCouldNotRunForAWhileIsNotSilent) {
         workers.Submit(1, WordsJob(file, 1));
         const std::vector<pid_t> worker = Workers();
         ASSERT_EQ(worker.size(), 1u);
-        std::function<void()> release = c.hold(worker[0]);
-        const auto until = std::chrono::steady_clock::now() + pastTheOldBound;
-        CountJobResult result;
-        ASSERT_TRUE(workers.Wait(1, result, [&] {
-            if (release && std::chrono::steady_clock::now() >= until) {
+        // Released however the case ends, so that no busy process is left.
+        struct Hold {
+            std::function<void()> release;
+            double cpuBefore = 0, cpuDuring = -1;
+            void End(pid_t pid) {
+                if (!release) return;
+                cpuDuring = CpuSeconds(pid) - cpuBefore;
                 release();
                 release = nullptr;
             }
+        } hold;
+        hold.cpuBefore = CpuSeconds(worker[0]);
+        hold.release = c.hold(worker[0]);
+        struct EndHold {
+            Hold& hold;
+            pid_t pid;
+            ~EndHold() { hold.End(pid); }
+        } endHold{hold, worker[0]};
+        ASSERT_FALSE(HasFailure());
+        const auto until = std::chrono::steady_clock::now() + pastTheOldBound;
+        CountJobResult result;
+        ASSERT_TRUE(workers.Wait(1, result, [&] {
+            if (std::chrono::steady_clock::now() >= until) hold.End(worker[0]);
             return true;
         }));
-        if (release) release();
+        EXPECT_TRUE(hold.cpuDuring >= 0) << "counted before the hold was over";
+        // The hold was one: the worker could hardly run while it lasted.
+        EXPECT_LT(hold.cpuDuring, 1.0);
         EXPECT_FALSE(result.ranOut);
         EXPECT_EQ(result.result, 12);
-        EXPECT_FALSE(release) << "counted before the hold was over";
     }
+}
+
+// A worker's memory bound is one file's: what the colour library kept of
+// the file before is let go, so that a manual counted right after another
+// in the same worker takes no more address space than alone, and is
+// counted as alone.
+TEST(CountWorkers, AManualAfterAnotherInOneWorkerTakesWhatItTakesAlone) {
+    TempDir dir;
+    sample_documents::DocumentShape shape;
+    shape.pages = 700;
+    const std::string before = dir / "before.pdf";
+    ASSERT_TRUE(sample_documents::WriteDocument(before, shape));
+    const std::string manual = dir / "manual.pdf";
+    std::filesystem::copy_file(before, manual);  // as large, and another file
+    CountJob job = WordsJob(manual);
+    job.countColour = true;
+    CountJob first = job;
+    first.path = before;
+    struct Counted {
+        CountJobResult last;
+        unsigned long long peak = 0;
+    };
+    const auto countInOneWorker = [](const std::vector<CountJob>& jobs) {
+        Counted counted;
+        CountWorkers workers(1);
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            workers.Submit(static_cast<long>(i + 1), jobs[i]);
+            EXPECT_TRUE(workers.Wait(static_cast<long>(i + 1), counted.last, [] { return true; }));
+        }
+        const std::vector<pid_t> worker = Workers();
+        EXPECT_EQ(worker.size(), 1u);
+        if (worker.size() == 1) counted.peak = PeakAddressSpace(worker[0]);
+        return counted;
+    };
+    const Counted alone = countInOneWorker({job});
+    const Counted after = countInOneWorker({first, job});
+    ASSERT_FALSE(alone.last.ranOut);
+    EXPECT_EQ(alone.last.result, 700);
+    ASSERT_EQ(alone.last.colour.size(), 700u);
+    EXPECT_EQ(EncodeCountJobResult(after.last), EncodeCountJobResult(alone.last));
+    ASSERT_GT(alone.peak, 0u);
+    EXPECT_LE(after.peak, alone.peak + (1ull << 20)) << after.peak - alone.peak << " bytes more";
 }
 
 // The results not yet taken are what bounds how far a count runs ahead:
@@ -238,6 +367,8 @@ TEST(CountWorkers, ResultsWaitingToBeTakenAreCountedInTheirMemory) {
     EXPECT_GT(each, last.inventory.size() * sizeof(WordsInventory::Entry) + last.pages.size() * sizeof(PageWordsRecord));
     EXPECT_EQ(workers.Unfinished(), 0u);
     EXPECT_EQ(workers.HeldBytes(), 3 * each);
+    // What a job not yet counted is expected to take.
+    EXPECT_EQ(workers.LargestResultBytes(), each);
 
     workers.Cancel(1);
     EXPECT_EQ(workers.HeldBytes(), 2 * each);
@@ -246,4 +377,5 @@ TEST(CountWorkers, ResultsWaitingToBeTakenAreCountedInTheirMemory) {
     EXPECT_EQ(workers.HeldBytes(), each);
     ASSERT_TRUE(workers.Wait(3, result, [] { return true; }));
     EXPECT_EQ(workers.HeldBytes(), 0u);
+    EXPECT_EQ(workers.LargestResultBytes(), each);
 }

@@ -212,4 +212,37 @@ TEST(StateFiles, ASignalThatEndsACountLeavesNoTemporaryFile) {
     }
 }
 
+// While the count waits for a long file, environment.sh shows the values
+// of the last file counted before it; Ctrl+C then keeps them, and the
+// reports of every file counted before it.
+TEST(StateFiles, ValuesStayTheLastCountedFilesWhileALongOneIsCountedAndAfterCtrlC) {
+    TempDir dir;
+    fs::create_directory(dir / "reports");
+    dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + (dir / "reports") + "\r\n");
+    const std::string a = dir.Write("a.pdf", pdf_fixtures::TextPdf({{"one two"}, {"three"}}));
+    const std::string b = dir.Write("b.pdf", pdf_fixtures::TextPdf({{"one two three"}, {"four"}, {"five six"}}));
+    const std::string c = dir.Write("c.pdf", pdf_fixtures::SlowPdf(400, 2500));
+    const pid_t pid = Start({TALLYLEAF_BINARY, a, b, c, "-h", "-p", "-q"}, dir.Path());
+    ASSERT_GT(pid, 0);
+    const std::string bValues = "export TLFPAGECOUNT='3'";
+    const auto showsB = [&] { return TempDir::ReadFile(dir / "environment.sh").find(bValues) != std::string::npos; };
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    while (!showsB() && Clock::now() < limit && waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool shown = showsB();
+    const bool counting = waitpid(pid, nullptr, WNOHANG) == 0;
+    ::kill(-pid, SIGINT);
+    const Ended ended = Finish(pid, dir.Path());
+    EXPECT_TRUE(shown) << TempDir::ReadFile(dir / "environment.sh");
+    ASSERT_TRUE(counting) << "the long file was counted before the values showed";
+    EXPECT_TRUE(ended.status != -1 && WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGINT)
+        << ended.status << " " << ended.output;
+    const std::string values = TempDir::ReadFile(dir / "environment.sh");
+    EXPECT_NE(values.find(bValues), std::string::npos) << values;
+    EXPECT_NE(values.find("export TLFWORDCOUNT='6'"), std::string::npos) << values;
+    EXPECT_EQ(TempDir::ReadFile(dir / "reports/a.pdf_words_per_page_report.txt"), "1,2\r\n2,1\r\n");
+    EXPECT_EQ(TempDir::ReadFile(dir / "reports/b.pdf_words_per_page_report.txt"), "1,3\r\n2,1\r\n3,2\r\n");
+    EXPECT_FALSE(fs::exists(dir / "reports/c.pdf_words_per_page_report.txt"));
+}
+
 }  // namespace

@@ -137,6 +137,28 @@ std::string OpenOn(pid_t pid, int fd) {
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec).string();
 }
 
+// Whether a worker of the program has a PDF file open: it counts one.
+bool CountingAFile(pid_t program) {
+    for (pid_t worker : LiveWorkers(program)) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(worker) + "/fd", ec))
+            if (fs::read_symlink(fd.path(), ec).extension() == ".pdf") return true;
+    }
+    return false;
+}
+
+// Whether the program and its workers, all the live processes of its
+// group, are stopped.
+bool GroupStopped(pid_t group) {
+    int stopped = 0;
+    for (const ProcessEntry& process : Processes()) {
+        if (process.group != group || process.state == 'Z' || process.state == 'X') continue;
+        if (process.state != 'T') return false;
+        ++stopped;
+    }
+    return stopped >= 2;
+}
+
 const std::string kCountEverything = "COUNTWORDS\r\nCOUNTCOLORPAGES\r\n";
 
 // A copy of the program in the folder's "bin", beside a worker program of
@@ -306,12 +328,25 @@ TEST(WorkerLifetime, ACountStoppedAndContinuedCountsEveryFile) {
     Started run = Start(args, dir.Path());
     ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
     ASSERT_GT(run.pid, 0);
+    // Stopped while a worker counts a file.
     const auto started = Clock::now() + std::chrono::seconds(30);
-    while (LiveWorkers(run.pid).empty() && Clock::now() < started)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (!CountingAFile(run.pid) && Clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(CountingAFile(run.pid)) << "no worker counted";
     ::kill(-run.pid, SIGTSTP);
-    std::this_thread::sleep_for(std::chrono::seconds(16));
+    // The program and its workers stay stopped past a silence bound of the
+    // old kind, which counted time asleep as silence.
+    const auto stopping = Clock::now() + std::chrono::seconds(10);
+    while (!GroupStopped(run.pid) && Clock::now() < stopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool held = GroupStopped(run.pid);
+    EXPECT_TRUE(held) << "the count did not stop";
+    const auto stoppedAt = Clock::now();
+    while (held && Clock::now() - stoppedAt < std::chrono::seconds(16)) {
+        held = GroupStopped(run.pid);
+        EXPECT_TRUE(held) << "the count went on while stopped";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ::kill(-run.pid, SIGCONT);
     Finished done = Finish(run, std::chrono::seconds(300));
     ASSERT_TRUE(WIFEXITED(done.status) && WEXITSTATUS(done.status) == 30) << done.status << done.output;
