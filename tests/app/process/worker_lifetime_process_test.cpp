@@ -148,11 +148,12 @@ bool CountingAFile(pid_t program) {
 }
 
 // Whether the program and its workers, all the live processes of its
-// group, are stopped.
+// group and its children (workers lead groups of their own), are stopped.
 bool GroupStopped(pid_t group) {
     int stopped = 0;
     for (const ProcessEntry& process : Processes()) {
-        if (process.group != group || process.state == 'Z' || process.state == 'X') continue;
+        if ((process.group != group && process.parent != group) || process.state == 'Z' || process.state == 'X')
+            continue;
         if (process.state != 'T') return false;
         ++stopped;
     }
