@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxMessage = 256u << 20;
+constexpr size_t kMaxMessage = 256u << 20;  // of a job, read by the worker
 
 // The workers alive now, for a signal handler to end: a pid is entered
 // when started and cleared before it is reaped, so that a number the
@@ -49,11 +49,66 @@ void Untrack(pid_t pid) {
     }
 }
 
+// Each worker and whatever it started: the group it leads. Safe inside a
+// signal handler.
+void SignalWorkers(int signal) {
+    for (std::atomic<pid_t>& entry : g_liveWorkers) {
+        const pid_t pid = entry.load();
+        if (pid <= 0) continue;
+        ::kill(-pid, signal);
+        ::kill(pid, signal);
+    }
+}
+
 // SA_RESETHAND has put back the default and SA_NODEFER left the signal
 // unblocked, so raising it again ends the program with its usual status.
 void EndWorkersAndRaise(int signal) {
     EndAllWorkerProcesses();
     ::raise(signal);
+}
+
+void StopWorkersWithProgram(int signal);
+
+void CatchStop() {
+    struct sigaction action {};
+    action.sa_handler = StopWorkersWithProgram;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_RESTART;
+    ::sigaction(SIGTSTP, &action, nullptr);
+}
+
+// The default action stops the program inside raise; it returns once the
+// program is continued.
+void StopWorkersWithProgram(int signal) {
+    const int saved = errno;
+    SignalWorkers(SIGSTOP);
+    ::raise(signal);
+    SignalWorkers(SIGCONT);
+    CatchStop();
+    errno = saved;
+}
+
+// Workers killed that the kernel has not let go of yet (one stuck on a
+// frozen disk): looked at again later, never waited for. Main thread only;
+// never destroyed, as workers may be stopped during the program's exit.
+std::vector<pid_t>& Unreaped() {
+    static auto* pids = new std::vector<pid_t>;
+    return *pids;
+}
+
+void ReapEnded() {
+    auto ended = [](pid_t pid) {
+        siginfo_t info {};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+        if (info.si_pid != pid) return false;
+        // Forgotten first, so that a signal never reaches a process that
+        // was given its number afterwards.
+        Untrack(pid);
+        ::waitpid(pid, nullptr, WNOHANG);
+        return true;
+    };
+    std::vector<pid_t>& pids = Unreaped();
+    pids.erase(std::remove_if(pids.begin(), pids.end(), ended), pids.end());
 }
 
 uint32_t LengthOf(const std::string& bytes, size_t at) {
@@ -111,12 +166,7 @@ bool WriteFramedMessage(int fd, const std::string& message) {
     return WriteAll(fd, framed.data(), framed.size());
 }
 
-void EndAllWorkerProcesses() {
-    for (std::atomic<pid_t>& entry : g_liveWorkers) {
-        const pid_t pid = entry.load();
-        if (pid > 0) ::kill(pid, SIGKILL);
-    }
-}
+void EndAllWorkerProcesses() { SignalWorkers(SIGKILL); }
 
 void EndWorkersWithTerminationSignals() {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
@@ -128,6 +178,8 @@ void EndWorkersWithTerminationSignals() {
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         ::sigaction(signal, &action, nullptr);
     }
+    struct sigaction current {};
+    if (::sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) CatchStop();
 }
 
 bool EndWithParent(pid_t parent) {
@@ -157,12 +209,18 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv, const std::vecto
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // Nothing else of ours (reports, display connection) reaches the worker.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), names.data());
+    int rc = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), names.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pair[1]);
     if (rc != 0) {
         ::close(pair[0]);
+        errno = rc;
         return false;
     }
     Adopt(pid, pair[0]);
@@ -175,6 +233,8 @@ void WorkerProcess::Adopt(pid_t pid, int fd) {
     Track(pid);
     m_fd = fd;
     m_incoming.clear();
+    m_taken = 0;
+    m_overlong = false;
 }
 
 bool WorkerProcess::Send(const std::string& message) { return m_fd >= 0 && WriteFramedMessage(m_fd, message); }
@@ -185,14 +245,26 @@ bool WorkerProcess::Send(const std::vector<std::string>& messages) {
     return m_fd >= 0 && WriteAll(m_fd, framed.data(), framed.size());
 }
 
-bool WorkerProcess::ReadAvailable() {
+bool WorkerProcess::Exited() const {
+    if (m_pid <= 0) return false;
+    siginfo_t info {};
+    return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+}
+
+bool WorkerProcess::ReadAvailable(size_t longest) {
     if (m_fd < 0) return false;
+    m_longest = longest;
+    // The messages taken are cut off here at once, not one by one.
+    m_incoming.erase(0, m_taken);
+    m_taken = 0;
     char buffer[65536];
     for (;;) {
+        // Nothing more is read past a message too long, nor past one whole
+        // message waiting to be taken.
+        if (NextTooLong() || Pending() > longest + 4) return true;
         ssize_t got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
             m_incoming.append(buffer, static_cast<size_t>(got));
-            if (m_incoming.size() > kMaxMessage + 4) return false;
             // A short read took all there was: no second call to learn that.
             if (static_cast<size_t>(got) < sizeof buffer) return true;
             continue;
@@ -203,12 +275,17 @@ bool WorkerProcess::ReadAvailable() {
     }
 }
 
+bool WorkerProcess::NextTooLong() {
+    if (Pending() >= 4 && LengthOf(m_incoming, m_taken) > m_longest) m_overlong = true;
+    return m_overlong;
+}
+
 bool WorkerProcess::TakeMessage(std::string& message) {
-    if (m_incoming.size() < 4) return false;
-    uint32_t n = LengthOf(m_incoming, 0);
-    if (m_incoming.size() < 4 + static_cast<size_t>(n)) return false;
-    message = m_incoming.substr(4, n);
-    m_incoming.erase(0, 4 + static_cast<size_t>(n));
+    if (Pending() < 4 || NextTooLong()) return false;
+    const size_t n = LengthOf(m_incoming, m_taken);
+    if (Pending() < 4 + n) return false;
+    message.assign(m_incoming, m_taken + 4, n);
+    m_taken += 4 + n;
     return true;
 }
 
@@ -245,25 +322,41 @@ bool WorkerProcess::ReadUsage(Usage& usage) const {
     static const long ticks = ::sysconf(_SC_CLK_TCK);
     usage.state = state;
     usage.cpuSeconds = static_cast<double>(user + system) / static_cast<double>(ticks > 0 ? ticks : 100);
+    usage.readBytes = ReadBytes();
     return true;
 }
 
-void WorkerProcess::Reap() {
+unsigned long long WorkerProcess::ReadBytes() const {
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%d/io", static_cast<int>(m_pid));
+    std::FILE* file = std::fopen(name, "r");
+    if (!file) return 0;
+    unsigned long long bytes = 0;
+    if (std::fscanf(file, "rchar: %llu", &bytes) != 1) bytes = 0;
+    std::fclose(file);
+    return bytes;
+}
+
+void WorkerProcess::Forget() {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
-    if (m_pid > 0) {
-        Untrack(m_pid);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (m_pid > 0) Unreaped().push_back(m_pid);
+    ReapEnded();
     m_pid = 0;
     m_incoming.clear();
+    m_taken = 0;
+    m_overlong = false;
 }
 
 void WorkerProcess::Kill() {
-    if (m_pid > 0) ::kill(m_pid, SIGKILL);
-    Reap();
+    if (m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+    }
+    Forget();
 }
+
+void ReapEndedWorkerProcesses() { ReapEnded(); }
 
 void WorkerProcess::AskToEnd() {
     if (m_pid > 0 && m_fd >= 0) ::shutdown(m_fd, SHUT_WR);
@@ -271,18 +364,14 @@ void WorkerProcess::AskToEnd() {
 
 void WorkerProcess::Stop() {
     if (m_pid <= 0) {
-        Reap();
+        Forget();
         return;
     }
     AskToEnd();
-    // An idle worker ends on its own at once; a busy one is ended. It is
-    // looked at without reaping: Reap forgets its pid first.
+    // An idle worker ends on its own at once; a busy one is ended. What it
+    // started goes with it.
     for (int i = 0; i < 50; ++i) {
-        siginfo_t info {};
-        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid) {
-            Reap();
-            return;
-        }
+        if (Exited()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     Kill();

@@ -113,7 +113,8 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
     if (m_asked == 0 && !Ask()) return false;
     pid_t pid = 0;
     int socket = -1;
-    if (!WaitReadable(m_process.Descriptor(), wait) || !ReceiveWorker(m_process.Descriptor(), pid, socket)) {
+    m_silent = !WaitReadable(m_process.Descriptor(), wait);
+    if (m_silent || !ReceiveWorker(m_process.Descriptor(), pid, socket)) {
         Kill();
         return false;
     }
@@ -151,8 +152,10 @@ int ServeWorkers(int (*work)()) {
         ::prctl(PR_SET_NAME, workerName);
         const pid_t pid = StartCopyForParent();
         if (pid == 0) {
-            // The worker: its socket as its standard input and output, and
-            // nothing of the server's.
+            // The worker: a group of its own, as every worker leads, its
+            // socket as its standard input and output, and nothing of the
+            // server's.
+            ::setpgid(0, 0);
             ::dup2(pair[1], 0);
             ::dup2(pair[1], 1);
             ::close(pair[0]);
@@ -160,6 +163,9 @@ int ServeWorkers(int (*work)()) {
             ::_exit(work());
         }
         ::prctl(PR_SET_NAME, kServerProcessName);
+        // The program signals the worker's group: it exists before the
+        // program has the worker (or the copy is gone).
+        while (pid > 0 && ::getpgid(pid) >= 0 && ::getpgid(pid) != pid) ::sched_yield();
         ::close(pair[1]);
         const bool sent = pid > 0 && SendWorker(1, pid, pair[0]);
         ::close(pair[0]);

@@ -29,8 +29,10 @@ public:
     int Asked() const { return m_asked; }
     // Takes the next worker asked for (asking now when none is), waiting
     // for the server up to `wait`. False when the server did not answer as
-    // it should: it is ended then, and the caller starts its workers itself.
+    // it should: it is ended then, and Silent says whether it said nothing
+    // at all in that time.
     bool Take(WorkerProcess& worker, std::chrono::milliseconds wait);
+    bool Silent() const { return m_silent; }
     // Tells the server to end once it has answered, without waiting.
     void AskToEnd() { m_process.AskToEnd(); }
     // Ends the server, and the workers asked for and not taken.
@@ -42,6 +44,7 @@ private:
 
     WorkerProcess m_process;
     int m_asked = 0;  // workers asked for and not taken yet
+    bool m_silent = false;
 };
 
 // The server's side, on the socket of its standard input and output: for

@@ -33,7 +33,7 @@ void Step(const CountBounds& bounds) {
     const auto now = std::chrono::steady_clock::now();
     if (now - g_lastSign >= std::chrono::seconds(1)) {
         // Nobody to count for any more: the program ended or gave up on us.
-        if (!platform::WriteFramedMessage(g_answers, "h")) _exit(0);
+        if (!platform::WriteFramedMessage(g_answers, kWorkerAlive)) _exit(0);
         g_lastSign = now;
     }
 }
@@ -88,7 +88,7 @@ int Work() {
     ::signal(SIGXCPU, SIG_DFL);
     // The first word: this program runs. A worker that ends before it is
     // one that cannot run; one that ends after it, on a file, ran out.
-    if (!platform::WriteFramedMessage(g_answers, "h")) return 0;
+    if (!platform::WriteFramedMessage(g_answers, kWorkerRuns)) return 0;
     g_lastSign = std::chrono::steady_clock::now();
 
     const unsigned long long base = VirtualBytes();
@@ -102,7 +102,9 @@ int Work() {
             LimitAddressSpace(base, limit);
         }
         CountJobResult result = RunCountJob(job, Step);
-        if (!platform::WriteFramedMessage(g_answers, "r" + EncodeCountJobResult(result))) return 0;
+        std::string answer = kWorkerAnswer + EncodeCountJobResult(result);
+        if (answer.size() > kLongestCountAnswer) answer = kWorkerAnswer + EncodeCountJobResult(RanOutCountJobResult());
+        if (!platform::WriteFramedMessage(g_answers, answer)) return 0;
     }
     return 0;
 }

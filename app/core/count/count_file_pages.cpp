@@ -3,6 +3,7 @@
 // and the word pass played back page by page into the count state and the
 // side reports, with the processing window's steps and its Stop.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/core/count/count_state.h"
@@ -110,6 +111,9 @@ void CTallyleafCore::CancelCountAhead() {
     m_countAhead.clear();
     m_nextAheadRow = 0;
     m_countingAhead = false;
+    // The count is over: the next one tries workers again, whatever this
+    // one found.
+    if (m_countWorkers) m_countWorkers->StartAgain();
 }
 
 CountJobResult CTallyleafCore::RunCountJobNow(const CountJob& job, bool stoppable) {
@@ -173,8 +177,14 @@ int CTallyleafCore::CountFilePages(const std::string& path) {
     if (result > 0 && m_optionsDlg.m_bCountWords && !PlayWordPass(job, path)) return kCountStopped;
 
     if (result > 0) return result;
-    // The file may have gone meanwhile.
-    if (!CanOpen(path)) return kCountReadError;
+    // The file may have gone meanwhile. One that this process cannot open
+    // for a limit of the system keeps what its worker found.
+    if (!CanOpen(path)) {
+        const int error = errno;
+        if (SystemLimitText(error).empty()) return kCountReadError;
+        Workers().TellCannotOpen(error);
+        return result < 0 ? result : kCountReaderFailed;
+    }
     return result < 0 ? result : ScanPageMarkers(path);
 }
 

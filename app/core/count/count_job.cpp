@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/core/count/count_state.h"
+
 namespace {
 
 class Writer {
@@ -72,6 +74,13 @@ CountBounds CountBounds::FromEnvironment() {
         if (v > 0 && v <= (1ll << 22)) bounds.memoryBytes = static_cast<unsigned long long>(v) << 20;
     }
     return bounds;
+}
+
+CountJobResult RanOutCountJobResult() {
+    CountJobResult r;
+    r.result = kCountCorrupt;
+    r.ranOut = true;
+    return r;
 }
 
 bool operator==(const CountJob& a, const CountJob& b) { return EncodeCountJob(a) == EncodeCountJob(b); }

@@ -53,10 +53,24 @@ struct CountJobResult {
 
 bool operator==(const CountJob& a, const CountJob& b);
 
+// What a worker says: its first word once, that it runs ("h"); then, while
+// it counts, that it is alive ("a"), and each job's answer ("r" and the
+// result). Anything else is not a worker of ours.
+constexpr char kWorkerRuns[] = "h";
+constexpr char kWorkerAlive[] = "a";
+constexpr char kWorkerAnswer = 'r';
+// The longest answer: a words inventory is capped, the pages are not, so a
+// file of more pages than this leaves room for (about a million with words
+// and colour) is a count that could not finish.
+constexpr size_t kLongestCountAnswer = 32u << 20;
+
 std::string EncodeCountJob(const CountJob& job);
 bool DecodeCountJob(const std::string& bytes, CountJob& job);
 std::string EncodeCountJobResult(const CountJobResult& result);
 bool DecodeCountJobResult(const std::string& bytes, CountJobResult& result);
+
+// A count whose file's time or memory ran out (or whose worker died).
+CountJobResult RanOutCountJobResult();
 
 // Runs the job in this process (the worker's side). `step` is called before
 // each step that may take long (opening, each page), so that the caller can

@@ -143,20 +143,13 @@ CountJobResult RunCountJob(const CountJob& job, void (*step)(const CountBounds&)
             // find this one's document still held.
             ForgetColourDocument();
         }
-        if (!inTime) {
-            out = CountJobResult();
-            out.result = kCountCorrupt;
-            out.ranOut = true;
-            return out;
-        }
+        if (!inTime) return RanOutCountJobResult();
         out.inventory = g_wordsInventory.entries;
     } catch (...) {
         // Out of memory (or another failure inside Poppler): a count that
         // could not finish.
         if (job.countColour) ForgetColourDocument();
-        out = CountJobResult();
-        out.result = kCountCorrupt;
-        out.ranOut = true;
+        out = RanOutCountJobResult();
     }
     return out;
 }

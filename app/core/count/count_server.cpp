@@ -37,13 +37,13 @@ void AskCountWorkers(int workers) {
         }
 }
 
-bool TakeCountWorker(platform::WorkerProcess& worker) {
-    if (!Started()) return false;
+ServerWorker TakeCountWorker(platform::WorkerProcess& worker) {
+    if (!Started()) return ServerWorker::Unavailable;
     if (!g_server->Take(worker, kServerAnswers)) {
         g_serverFailed = true;
-        return false;
+        return g_server->Silent() ? ServerWorker::Silent : ServerWorker::Unavailable;
     }
-    return true;
+    return ServerWorker::Taken;
 }
 
 void EndCountServer() {

@@ -14,8 +14,11 @@ extern const char kWorkerProgram[];
 // Has at least `workers` workers asked for ahead of their need, starting
 // the server when it is not running.
 void AskCountWorkers(int workers);
-// A worker for a count, from the server; false when it cannot give one.
-bool TakeCountWorker(platform::WorkerProcess& worker);
+// A worker for a count, from the server. Unavailable: workers are started
+// as programs of their own; Silent: the program said nothing in the time
+// a server is given, and cannot run.
+enum class ServerWorker { Taken, Unavailable, Silent };
+ServerWorker TakeCountWorker(platform::WorkerProcess& worker);
 // Tells the server to end, without waiting; a later need starts a new one.
 void EndCountServer();
 // Ends the server (and the workers asked for and not taken), and reaps it.

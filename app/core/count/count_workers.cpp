@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "app/core/count/count_server.h"
@@ -25,17 +27,21 @@ constexpr int kUnheardEndsOfAProgramThatCannotRun = 3;
 // A worker says that it is alive at least once a second while it counts;
 // one quiet for longer is looked at.
 constexpr std::chrono::seconds kQuiet(1);
-
-CountJobResult RanOutResult() {
-    CountJobResult r;
-    r.result = kCountCorrupt;
-    r.ranOut = true;
-    return r;
-}
+// After a worker could not start, the next start is tried this much later
+// (or at the next count); meanwhile files are counted here.
+constexpr std::chrono::seconds kStartAgainAfter(60);
+// The slowest reading of a file that is still work: a step may sleep on
+// its reads for the file's size at this pace, on top of the silence bound.
+constexpr unsigned long long kSlowestReadBytesPerSecond = 1024;
 
 // A worker that stays silent well past a step's CPU limit, in CPU time or
 // asleep, is stuck and is ended; one stopped or waiting for a core is not.
+// A worker that has not said that it runs within it never will.
 std::chrono::seconds SilenceLimit(const CountBounds& bounds) { return std::chrono::seconds(3 * bounds.pageSeconds + 10); }
+
+std::chrono::seconds WaitingLimit(const CountBounds& bounds, unsigned long long fileBytes) {
+    return SilenceLimit(bounds) + std::chrono::seconds(fileBytes / kSlowestReadBytesPerSecond);
+}
 
 // Jobs that take long (words, colour) start on whichever worker is free;
 // only a count of pages alone is quick enough to be sent behind another.
@@ -93,21 +99,47 @@ void CountWorkers::AskToEnd() {
 
 bool CountWorkers::StartWorker(Slot& slot) {
     if (slot.process.Running()) return true;
+    if (NoStarts()) return false;
     std::string folder = platform::ProgramFolder();
-    if (m_noWorkers || folder.empty()) {
-        m_noWorkers = true;
-        return false;
-    }
     slot.heard = false;
     // A copy of the server that has loaded Poppler already, else a program
     // of its own.
-    if (TakeCountWorker(slot.process)) return true;
+    switch (TakeCountWorker(slot.process)) {
+    case ServerWorker::Taken: m_noWorkers = false; return true;
+    case ServerWorker::Silent: TellCannotRun(0); return false;
+    case ServerWorker::Unavailable: break;
+    }
     const std::string program = folder + "/" + kWorkerProgram;
-    if (slot.process.Start({program, std::to_string(::getpid())})) return true;
-    // There but not a program that starts (damaged, not executable).
-    if (::access(program.c_str(), F_OK) == 0) TellCannotRun();
-    m_noWorkers = true;
+    if (!folder.empty() && slot.process.Start({program, std::to_string(::getpid())})) {
+        m_noWorkers = false;
+        return true;
+    }
+    const int error = errno;
+    // There but not a program that starts (damaged, not executable), or
+    // the system's limits allow no more processes or descriptors.
+    if (!folder.empty() && ::access(program.c_str(), F_OK) == 0) TellCannotRun(error);
+    NoWorkers();
     return false;
+}
+
+void CountWorkers::NoWorkers() {
+    m_noWorkers = true;
+    m_noWorkersSince = std::chrono::steady_clock::now();
+}
+
+void CountWorkers::StartAgain() {
+    m_noWorkers = false;
+    m_unheardEnds = 0;
+}
+
+bool CountWorkers::NoStarts() {
+    // The pause after a failed start is over: the workers are tried again.
+    if (m_noWorkers && std::chrono::steady_clock::now() - m_noWorkersSince >= kStartAgainAfter) StartAgain();
+    return m_noWorkers;
+}
+
+bool CountWorkers::AnyRunning() const {
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return s->process.Running(); });
 }
 
 void CountWorkers::Submit(long ticket, const CountJob& job, bool first) {
@@ -141,13 +173,14 @@ bool CountWorkers::Launch(Slot& slot, const Queued& next) {
         if (slot.process.Send(request)) {
             slot.ticket = next.ticket;
             slot.job = next.job;
+            slot.fileBytes = -1;
             slot.silence.Heard(std::chrono::steady_clock::now());
             return true;
         }
         // The worker ended, while idle or at once: once more with a new one.
         const bool heard = slot.heard;
         slot.process.Kill();
-        if (!heard && ++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun();
+        if (!heard && ++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun(0);
     }
     return false;
 }
@@ -183,7 +216,7 @@ void CountWorkers::StartQueued() {
         AskCountWorkers(static_cast<int>(std::min(starting, m_queue.size())));
     }
     for (auto& s : m_slots) {
-        if (m_queue.empty() || m_noWorkers) return;
+        if (m_queue.empty()) return;
         Slot& slot = *s;
         if (slot.ticket != 0) continue;
         if (!Launch(slot, m_queue.front())) continue;  // it stays queued
@@ -242,6 +275,7 @@ void CountWorkers::Finish(Slot& slot, const CountJobResult& result) {
     // The worker goes on with the job sent behind this one.
     slot.ticket = slot.next.front().ticket;
     slot.job = std::move(slot.next.front().job);
+    slot.fileBytes = -1;
     slot.next.pop_front();
     slot.silence.Heard(std::chrono::steady_clock::now());
 }
@@ -268,21 +302,48 @@ bool CountWorkers::Holds(const Slot& slot, const std::vector<long>& tickets) {
 void CountWorkers::RanOut(Slot& slot) {
     const long ticket = slot.ticket;
     Requeue(slot, {ticket});
-    Keep(ticket, RanOutResult());
+    Keep(ticket, RanOutCountJobResult());
 }
 
 void CountWorkers::EndedUnheard(Slot& slot) {
     Requeue(slot, {});
-    if (++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun();
+    if (++m_unheardEnds >= kUnheardEndsOfAProgramThatCannotRun) TellCannotRun(0);
 }
 
-void CountWorkers::TellCannotRun() {
-    m_noWorkers = true;
+std::string SystemLimitText(int error) {
+    switch (error) {
+    case EMFILE: {
+        rlimit files {};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        return "the limit of open files (ulimit -n " + std::to_string(files.rlim_cur) + ") is too low";
+    }
+    case ENFILE: return "the system has too many files open";
+    case EAGAIN: return "the limit of processes (ulimit -u) is reached";
+    case ENOMEM: return "there is not enough memory";
+    default: return {};
+    }
+}
+
+void CountWorkers::TellCannotRun(int error) {
+    NoWorkers();
     if (m_cannotRun) return;
     m_cannotRun = true;
-    if (m_tell)
-        m_tell("The counting program " + platform::ProgramFolder() + "/" + kWorkerProgram +
-               " cannot run; files are counted without its time and memory limits.");
+    if (!m_tell) return;
+    const std::string program = "The counting program " + platform::ProgramFolder() + "/" + kWorkerProgram;
+    const std::string limit = SystemLimitText(error);
+    if (limit.empty()) {
+        m_tell(program + " cannot run; files are counted without its time and memory limits.");
+        return;
+    }
+    // Those that run go on; files are counted here only while none can.
+    m_tell(program + " cannot start more workers: " + limit +
+           ". While none runs, files are counted without its time and memory limits.");
+}
+
+void CountWorkers::TellCannotOpen(int error) {
+    if (m_cannotOpenTold || !m_tell) return;
+    m_cannotOpenTold = true;
+    m_tell("Files cannot be opened: " + SystemLimitText(error) + ".");
 }
 
 void CountWorkers::Service(int milliseconds) {
@@ -295,44 +356,33 @@ void CountWorkers::Service(int milliseconds) {
         }
     if (!fds.empty()) ::poll(fds.data(), fds.size(), milliseconds);
 
-    // Memory and silence are looked at about as often as the caller's
-    // checks run, not for every answer that comes in.
+    // Memory, silence and ended workers are looked at about as often as the
+    // caller's checks run, not for every answer that comes in.
     const auto now = std::chrono::steady_clock::now();
     const bool watch = now - m_lastWatch >= std::chrono::milliseconds(kServiceMilliseconds);
-    if (watch) m_lastWatch = now;
+    if (watch) {
+        m_lastWatch = now;
+        platform::ReapEndedWorkerProcesses();
+    }
     for (size_t i = 0; i < polled.size(); ++i) {
         Slot& slot = *polled[i];
-        if (fds[i].revents != 0) {
-            bool open = slot.process.ReadAvailable();
-            std::string message;
-            bool garbled = false;
-            while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
-                if (!slot.heard && message != "h") {
-                    garbled = true;  // not a worker of ours
-                    break;
-                }
-                if (!slot.heard) m_unheardEnds = 0;  // the program runs
-                slot.heard = true;
-                slot.silence.Heard(now);
-                if (message.empty() || message[0] != 'r') continue;  // a sign of life
-                CountJobResult result;
-                if (DecodeCountJobResult(message.substr(1), result))
-                    Finish(slot, result);
-                else
-                    RanOut(slot);
-            }
-            if (slot.ticket == 0) continue;
-            // Its first word is a message of five bytes: more that make no
-            // message are something else.
-            if (!slot.heard && slot.process.Pending() >= 5) garbled = true;
-            if (garbled || (!open && !slot.heard)) {
-                EndedUnheard(slot);
+        // A worker that has exited has ended, whatever its socket does: a
+        // process it started may hold that open.
+        const bool exited = watch && slot.process.Exited();
+        if (fds[i].revents != 0 || exited) {
+            const bool open = slot.process.ReadAvailable(kLongestCountAnswer + 1) && !exited;
+            if (!TakeAnswers(slot, now)) {
+                EndedUnheard(slot);  // it said what no worker of ours says
                 continue;
             }
+            if (slot.ticket == 0) continue;
             if (!open) {
                 // The worker died (its CPU or memory limit, or a crash): its
                 // file could not be counted; the next job gets a new worker.
-                RanOut(slot);
+                if (slot.heard)
+                    RanOut(slot);
+                else
+                    EndedUnheard(slot);
                 continue;
             }
         }
@@ -343,14 +393,42 @@ void CountWorkers::Service(int milliseconds) {
         }
         if (!slot.silence.QuietSince(now, kQuiet)) continue;
         platform::WorkerProcess::Usage usage;
-        if (slot.process.ReadUsage(usage)) slot.silence.Look(now, usage.state, usage.cpuSeconds);
-        if (!slot.silence.Past(SilenceLimit(slot.job.bounds))) continue;
-        if (slot.heard)
+        if (slot.process.ReadUsage(usage)) slot.silence.Look(now, usage.state, usage.cpuSeconds, usage.readBytes);
+        const auto bound = SilenceLimit(slot.job.bounds);
+        if (!slot.silence.Past(bound, bound)) continue;
+        // Asleep past the silence bound while its reads went on: a slow
+        // disk, given time for the file's size.
+        if (slot.heard) {
+            if (slot.fileBytes < 0) slot.fileBytes = static_cast<long long>(FileSize(slot.job.path));
+            if (!slot.silence.Past(bound, WaitingLimit(slot.job.bounds, static_cast<unsigned long long>(slot.fileBytes))))
+                continue;
             RanOut(slot);
-        else
-            EndedUnheard(slot);  // stuck before it said that it runs
+            continue;
+        }
+        // Stuck before it said that it runs: a program that cannot run.
+        Requeue(slot, {});
+        TellCannotRun(0);
     }
     StartQueued();
+}
+
+bool CountWorkers::TakeAnswers(Slot& slot, std::chrono::steady_clock::time_point now) {
+    std::string message;
+    while (slot.ticket != 0 && slot.process.TakeMessage(message)) {
+        // Its first word once, then signs of life and answers.
+        if ((message == kWorkerRuns) == slot.heard) return false;
+        slot.heard = true;
+        slot.silence.Heard(now);
+        if (message == kWorkerRuns || message == kWorkerAlive) continue;
+        CountJobResult result;
+        if (message.empty() || message[0] != kWorkerAnswer || !DecodeCountJobResult(message.substr(1), result))
+            return false;
+        m_unheardEnds = 0;  // the program runs
+        Finish(slot, result);
+    }
+    // A message longer than any answer; or, before its first word (a
+    // message of five bytes), more bytes that make none.
+    return !slot.process.Overlong() && (slot.heard || slot.process.Pending() < 5);
 }
 
 bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function<bool()>& whileWaiting) {
@@ -361,7 +439,7 @@ bool CountWorkers::Wait(long ticket, CountJobResult& result, const std::function
             return true;
         }
         auto queued = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued& q) { return q.ticket == ticket; });
-        if (queued != m_queue.end() && m_noWorkers) {
+        if (queued != m_queue.end() && NoStarts() && !AnyRunning()) {
             // No worker will take it: counted here, with Poppler's own checks
             // only.
             CountJob job = std::move(queued->job);

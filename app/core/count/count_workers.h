@@ -2,10 +2,12 @@
 // one job; a worker that dies, or passes its file's memory or keeps silent
 // past its time, is ended and its file reported as run out; a new worker
 // takes the next job. Several workers count files at once while the driver
-// takes their results in the order of their tickets. A worker program that does
-// not start, or whose workers end again and again before they say that
-// they run, cannot run at all: that is told once and the files are counted
-// in this process, as when the program is missing.
+// takes their results in the order of their tickets. A worker program that
+// does not start, whose workers end again and again before they say that
+// they run, or that says what no worker of ours says, cannot run: that is
+// told once (with the system's limit when one stops it) and, while no
+// worker runs, files are counted in this process, as when the program is
+// missing. Workers are tried again a while later and at the next count.
 #pragma once
 
 #include <chrono>
@@ -66,6 +68,11 @@ public:
     // About the memory of the largest result these workers gave so far: an
     // estimate of what each job not yet counted will take once it is.
     unsigned long long LargestResultBytes() const { return m_largestResult; }
+    // Workers are started again, however the last start went (a new count).
+    void StartAgain();
+    // Tells once that files cannot be opened for a limit of the system
+    // (errno as SystemLimitText takes it), not for a fault of theirs.
+    void TellCannotOpen(int error);
 
 private:
     struct Queued {
@@ -81,6 +88,7 @@ private:
         CountJob job;
         WorkerSilence silence;
         bool heard = false;  // its process said that it runs
+        long long fileBytes = -1;  // of the job's file, once needed (-1: not looked at)
         // Small page-only jobs sent behind the running one, so that the
         // worker goes on without waiting for the program (several workers
         // only). A longer job never waits behind another.
@@ -95,13 +103,23 @@ private:
     // Reads what the busy workers sent and applies the bounds, waiting up
     // to `milliseconds` for something to arrive.
     void Service(int milliseconds);
+    // Takes the answers that arrived; false when the worker said what no
+    // worker of ours says.
+    bool TakeAnswers(Slot& slot, std::chrono::steady_clock::time_point now);
     void Finish(Slot& slot, const CountJobResult& result);
     void RanOut(Slot& slot);
-    // The slot's worker ended (or was ended) before it said that it runs:
-    // its jobs go back to the queue. Several such ends in a row, with no
-    // worker heard in between, mean that the program cannot run.
+    // The slot's worker ended (or was ended) before it said that it runs,
+    // or said what no worker says: its jobs go back to the queue. Several
+    // such ends in a row, with no answer in between, mean that the program
+    // cannot run.
     void EndedUnheard(Slot& slot);
-    void TellCannotRun();
+    // `error`: why a worker could not start (errno), 0 when it started
+    // and then could not run.
+    void TellCannotRun(int error);
+    void NoWorkers();
+    // No start is tried now: one failed a while ago.
+    bool NoStarts();
+    bool AnyRunning() const;
     // The results not yet waited for, and the memory they take.
     void Keep(long ticket, CountJobResult result);
     CountJobResult Drop(std::map<long, CountJobResult>::iterator done);
@@ -117,13 +135,20 @@ private:
     unsigned long long m_heldBytes = 0;  // of m_done
     unsigned long long m_largestResult = 0;
     std::function<void(const std::string&)> m_tell;
-    // No worker can be started (no program, or one that cannot run): jobs
-    // are counted here when they are waited for.
+    // No worker can be started (no program, one that cannot run, or a
+    // limit of the system): while none runs, jobs are counted here when
+    // they are waited for.
     bool m_noWorkers = false;
+    std::chrono::steady_clock::time_point m_noWorkersSince;
     bool m_cannotRun = false;  // told
+    bool m_cannotOpenTold = false;
     int m_unheardEnds = 0;     // in a row
     std::chrono::steady_clock::time_point m_lastWatch;  // of the memory and silence checks
 };
+
+// What stopped a start or an open when a limit of the system did (too many
+// files or processes, no memory); empty for other errors.
+std::string SystemLimitText(int error);
 
 // One worker per core (at most 8).
 int DefaultCountWorkers();

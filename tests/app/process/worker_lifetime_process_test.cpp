@@ -5,14 +5,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,14 +38,15 @@ constexpr char kCannotRun[] = "tallyleaf-counter cannot run;";
 // display, in a process group of its own (so that the test can find every
 // process it left behind), its registry in the folder. `ignored` are
 // signals its caller has it ignore; `fileBlocks` runs it under
-// `ulimit -f` through the shell.
+// `ulimit -f` through the shell; `limit` runs in the child before the
+// program starts.
 struct Started {
     pid_t pid = -1;
     int output = -1;  // read end of the pipe its output and errors share
 };
 
 Started Start(std::vector<std::string> args, const std::string& folder, const std::vector<int>& ignored = {},
-              int fileBlocks = 0) {
+              int fileBlocks = 0, const std::function<void()>& limit = nullptr) {
     if (fileBlocks > 0)
         args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -f " + std::to_string(fileBlocks) + " && exec \"$0\" \"$@\""});
     int pipe[2];
@@ -59,6 +65,7 @@ Started Start(std::vector<std::string> args, const std::string& folder, const st
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) ::signal(signal, SIG_DFL);
         for (int signal : ignored) ::signal(signal, SIG_IGN);
+        if (limit) limit();
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -141,11 +148,12 @@ bool CountingAFile(pid_t program) {
 }
 
 // Whether the program and its workers, all the live processes of its
-// group, are stopped.
+// group and its children (workers lead groups of their own), are stopped.
 bool GroupStopped(pid_t group) {
     int stopped = 0;
     for (const ProcessEntry& process : Processes()) {
-        if (process.group != group || process.state == 'Z' || process.state == 'X') continue;
+        if ((process.group != group && process.parent != group) || process.state == 'Z' || process.state == 'X')
+            continue;
         if (process.state != 'T') return false;
         ++stopped;
     }
@@ -216,6 +224,43 @@ TEST(WorkerLifetime, ASignalThatEndsTheProgramEndsItsWorkersAndFreesItsOutput) {
     }
 }
 
+// Workers lead process groups of their own, which the terminal's Ctrl+Z
+// does not reach: the program stops them with itself and lets them go on
+// with itself.
+TEST(WorkerLifetime, CtrlZStopsTheWorkersWithTheProgram) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    for (const char* name : {"a.pdf", "b.pdf"}) args.push_back(dir.Write(name, pdf_fixtures::SlowPdf(400)));
+    args.insert(args.end(), {"-h", "-P", "-p", "-q"});
+    Started run = Start(args, dir.Path());
+    ASSERT_GT(run.pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (LiveWorkers(run.pid).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<pid_t> workers = LiveWorkers(run.pid);
+    ASSERT_FALSE(workers.empty()) << "no worker started";
+    // Whether every worker is (or none is) stopped, within the deadline.
+    auto allStopped = [&](bool stopped) {
+        while (Clock::now() < deadline) {
+            size_t found = 0;
+            for (const ProcessEntry& p : Processes())
+                if (std::find(workers.begin(), workers.end(), p.pid) != workers.end() && (p.state == 'T') == stopped)
+                    ++found;
+            if (found == workers.size()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ::kill(run.pid, SIGTSTP);
+    EXPECT_TRUE(allStopped(true)) << "a worker counts on while the program is stopped";
+    ::kill(run.pid, SIGCONT);
+    EXPECT_TRUE(allStopped(false)) << "a worker stays stopped after the program went on";
+    ::kill(run.pid, SIGTERM);
+    Finished done = Finish(run, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFSIGNALED(done.status) && WTERMSIG(done.status) == SIGTERM) << done.status << done.output;
+}
+
 TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedAllTheSame) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
@@ -251,6 +296,11 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
         {"prints garbage and ends", "#!/bin/sh\necho garbage\n"},
         {"prints without end", "#!/bin/sh\nexec yes\n"},
         {"answers what no worker says", "#!/bin/sh\nprintf '\\001\\000\\000\\000x'\nexec cat >/dev/null\n"},
+        {"repeats its first word without end", "#!/bin/sh\nwhile printf '\\001\\000\\000\\000h'; do :; done\n"},
+        {"prints without end after its first word", "#!/bin/sh\nprintf '\\001\\000\\000\\000h'\nexec yes\n"},
+        {"sends random bytes after its first word", "#!/bin/sh\nprintf '\\001\\000\\000\\000h'\nexec cat /dev/urandom\n"},
+        {"announces a message longer than any answer",
+         "#!/bin/sh\nprintf '\\001\\000\\000\\000h\\000\\000\\000\\017'\nexec cat /dev/zero\n"},
         {"cut inside its code", counter.substr(0, 4096)},
         {"cut inside its header", counter.substr(0, 32)},
     };
@@ -342,6 +392,169 @@ TEST(WorkerLifetime, AWorkerAsleepForGoodIsEndedAndItsFileReported) {
     EXPECT_EQ(Occurrences(run.output, kCannotRun), 0u) << run.output;
     EXPECT_NE(TempDir::ReadFile(dir / "report.csv").find("Corrupt"), std::string::npos)
         << TempDir::ReadFile(dir / "report.csv");
+}
+
+// Whether a process is gone (or a zombie), looked at for a second or two:
+// a killed process dies a moment after the signal.
+bool Ends(pid_t pid) {
+    for (int step = 0; step < 40; ++step) {
+        const std::vector<ProcessEntry> all = Processes();
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const ProcessEntry& p) { return p.pid == pid && p.state != 'Z' && p.state != 'X'; }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// One file counted under a short bound by the given worker program.
+Finished CountOneWith(const TempDir& dir, const std::string& counter, const std::string& file,
+                      std::chrono::seconds within) {
+    const fs::path bin = FolderWithCounter(dir, counter);
+    ::setenv("TALLYLEAF_COUNT_PAGE_SECONDS", "1", 1);  // silence bound: 13 s
+    Started started = Start({bin / "tallyleaf", file, "-h", "-P", "-p", "-C" + dir / "report.csv", "-q"}, dir.Path());
+    ::unsetenv("TALLYLEAF_COUNT_PAGE_SECONDS");
+    return Finish(started, within);
+}
+
+// A worker that has exited has ended, whatever holds its socket: here a
+// process it started. Its file is one it could not count, and what it
+// started ends with it.
+TEST(WorkerLifetime, AWorkerThatExitedHasEndedWhateverHoldsItsSocket) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string file = dir.Write("one.pdf", pdf_fixtures::TextPdf({{"a page"}}));
+    Finished run = CountOneWith(
+        dir, "#!/bin/sh\nprintf '\\001\\000\\000\\000h'\nsleep 1000 &\necho $! >>" + dir / "children" + "\nexit 0\n",
+        file, std::chrono::seconds(60));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 251) << run.status << run.output;
+    const std::vector<std::string> children = Lines(TempDir::ReadFile(dir / "children"));
+    ASSERT_FALSE(children.empty());
+    for (const std::string& child : children) EXPECT_TRUE(Ends(std::stoi(child))) << "what the worker started runs on";
+}
+
+// A killed worker that the kernel does not give back (stuck on a frozen
+// disk; here traced by a process that never collects its end) holds
+// nothing: its file is reported and the count ends.
+TEST(WorkerLifetime, AKilledWorkerTheKernelHoldsDoesNotHoldTheCount) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string file = dir.Write("one.pdf", pdf_fixtures::TextPdf({{"a page"}}));
+    const std::string tracer = dir / "tracer";
+    Finished run = CountOneWith(dir, "#!/bin/sh\nexec '" + std::string(HELD_COUNTER) + "' '" + tracer + "'\n", file,
+                                std::chrono::seconds(60));
+    const std::string traced = TempDir::ReadFile(tracer);
+    if (traced != "none\n" && !traced.empty()) ::kill(std::stoi(traced), SIGKILL);
+    if (traced == "none\n") GTEST_SKIP() << "this system lets no process trace another";
+    ASSERT_FALSE(traced.empty()) << "the worker never took its job";
+    ASSERT_NE(run.status, -1) << "the count waited for the killed worker";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 251) << run.status << run.output;
+    EXPECT_EQ(Occurrences(run.output, kCannotRun), 0u) << run.output;
+}
+
+// A worker program that never says that it runs is given up after one
+// silence bound, not after one for each worker it starts; the file is
+// counted all the same.
+TEST(WorkerLifetime, AWorkerProgramThatNeverSpeaksIsGivenUpAfterOneBound) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string file = dir.Write("two.pdf", pdf_fixtures::TextPdf({{"a page"}, {"another"}}));
+    Finished run = CountOneWith(dir, "#!/bin/sh\necho started >>" + dir / "starts" + "\nexec sleep 1000\n", file,
+                                std::chrono::seconds(120));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.status << run.output;
+    EXPECT_EQ(Occurrences(run.output, kCannotRun), 1u) << run.output;
+    EXPECT_EQ(Lines(TempDir::ReadFile(dir / "starts")).size(), 1u);
+}
+
+// A worker waiting on a slow but working disk is only late: its reads go
+// on, which is work, not silence, however long past the silence bound.
+TEST(WorkerLifetime, AFileOnASlowDiskIsCountedNotCorrupt) {
+    TempDir dir;
+    dir.Write("setup.ini", "COUNTWORDS\r\n");
+    // About 40 KB read at 2 KB/s: some 20 s asleep on reads in one step.
+    const std::string file = dir.Write("slow.pdf", pdf_fixtures::SlowPdf(1, 700));
+    const fs::path counter = fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-counter";
+    Finished run = CountOneWith(dir,
+                                "#!/bin/sh\nLD_PRELOAD='" + std::string(SLOW_READS) +
+                                    "' SLOW_READS_BYTES_PER_SECOND=2048 exec '" + counter.string() + "' \"$@\"\n",
+                                file, std::chrono::seconds(120));
+    ASSERT_NE(run.status, -1) << "the count did not end";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << run.output;
+    const std::string report = TempDir::ReadFile(dir / "report.csv");
+    EXPECT_EQ(report.find("Corrupt"), std::string::npos) << report;
+}
+
+// Limits of the system that stop workers from starting are named, and no
+// file is blamed for them: with few descriptors (side reports open as
+// well) or no process to spare, every file gets the status it gets
+// without the limit.
+TEST(WorkerLifetime, ALimitOfTheSystemIsNamedAndNoFileBlamedForIt) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);  // for a count as another user
+    const std::string reports = dir / "reports";
+    fs::create_directory(reports);
+    ::chmod(reports.c_str(), 0777);
+    dir.Write("setup.ini", "COUNTWORDS\r\nWORDSREPORTSPATH;" + reports + "\r\nINVENTORYPATH;" + reports + "\r\n");
+    std::vector<std::string> args = {TALLYLEAF_BINARY};
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = std::to_string(i) + ".pdf";
+        // Some files no reader can count.
+        args.push_back(i % 4 == 3 ? dir.Write(name, "not a PDF\n")
+                                  : dir.Write(name, pdf_fixtures::TextPdf(std::vector<std::vector<std::string>>(
+                                                        static_cast<size_t>(1 + i % 3), {"some words"}))));
+    }
+    args.insert(args.end(), {"-h", "-P", "-p", "-C" + dir / "report.csv", "-q"});
+    // Each row's file name and status.
+    auto statuses = [&] {
+        std::vector<std::string> rows;
+        for (const std::string& row : Lines(TempDir::ReadFile(dir / "report.csv")))
+            rows.push_back(row.substr(0, row.find(',')) + row.substr(row.rfind(',')));
+        return rows;
+    };
+    Finished sound = Finish(Start(args, dir.Path()), std::chrono::seconds(120));
+    ASSERT_TRUE(WIFEXITED(sound.status)) << sound.output;
+    const std::vector<std::string> expected = statuses();
+    ASSERT_EQ(expected.size(), 12u + 2u) << "header, rows and totals";
+
+    const struct {
+        const char* what;
+        std::function<void()> limit;
+        const char* named;
+    } cases[] = {
+        {"ulimit -n 8",
+         [] {
+             rlimit files {8, 8};
+             ::setrlimit(RLIMIT_NOFILE, &files);
+         },
+         "ulimit -n 8"},
+        {"ulimit -u 1",
+         [] {
+             // A limit the system does not hold its administrator to.
+             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(125);
+             rlimit processes {1, 1};
+             ::setrlimit(RLIMIT_NPROC, &processes);
+         },
+         "ulimit -u"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "report.csv");
+        Finished run = Finish(Start(args, dir.Path(), {}, 0, c.limit), std::chrono::seconds(120));
+        // (Reports the limit leaves no room for make the status 74.)
+        ASSERT_NE(run.status, -1) << run.output;
+        EXPECT_EQ(statuses(), expected) << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+        EXPECT_EQ(Occurrences(run.output, kCannotRun), 0u) << run.output;
+    }
 }
 
 TEST(WorkerLifetime, AReportPastTheFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
