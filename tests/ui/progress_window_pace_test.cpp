@@ -48,13 +48,14 @@ struct ProgressWindowPace : MainWindowFixture {
 }  // namespace
 
 TEST_F(ProgressWindowPace, TheFileBoxKeepsUpWithTheTotals) {
-    // Enough for a count of a few seconds.
-    const int files = 40000;
     const std::string pdf = pdf_fixtures::TextPdf({{"one"}});
-    {
+    int files = 0;
+    auto addFiles = [&](int upTo) {
         CTallyleafCore::LongOperation adding(core);
-        for (int i = 0; i < files; ++i) core.AddFileRow(folder.Write("f" + std::to_string(i) + ".pdf", pdf), 1);
-    }
+        core.OnClearAll();
+        for (; files < upTo; ++files) folder.Write("f" + std::to_string(files) + ".pdf", pdf);
+        for (int i = 0; i < upTo; ++i) core.AddFileRow(folder.Path() + "/f" + std::to_string(i) + ".pdf", 1);
+    };
 
     // What the two windows show each time events are let through.
     std::set<std::string> totalsShown, filesShown;
@@ -72,11 +73,16 @@ TEST_F(ProgressWindowPace, TheFileBoxKeepsUpWithTheTotals) {
         }
     });
     watch.Start(5);
-    core.OnCountFilesInList();
+    // Enough files for a count of a few seconds; a machine that counts them
+    // in less is given a list twice as long, until the windows have shown
+    // where they stood a few times.
+    for (int size = 40000; size <= 160000 && totalsShown.size() < 4; size *= 2) {
+        addFiles(size);
+        core.OnCountFilesInList();
+        ASSERT_EQ(core.m_lTotalPages, size);
+    }
     watch.Stop();
 
-    ASSERT_EQ(core.m_lTotalPages, files);
-    // Long enough for the windows to have shown where they stood a few times.
     ASSERT_GE(totalsShown.size(), 4u) << "the count was too short to judge: " << totalsShown.size() << " totals, " << filesShown.size() << " files";
     EXPECT_GE(3 * filesShown.size(), 2 * totalsShown.size())
         << filesShown.size() << " files named in the processing window, " << totalsShown.size()
