@@ -20,17 +20,29 @@ namespace {
 
 constexpr char kRequest[] = "w";
 
-// The answer to a request: the worker's pid, and its socket as the
-// message's one descriptor.
-bool SendWorker(int fd, pid_t pid, int socket) {
-    int32_t value = static_cast<int32_t>(pid);
+// A message of one pid and room for one descriptor, sent or received.
+struct WorkerMessage {
+    int32_t value = 0;
     iovec data {&value, sizeof value};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr message {};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    WorkerMessage() {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    WorkerMessage(const WorkerMessage&) = delete;
+    WorkerMessage& operator=(const WorkerMessage&) = delete;
+};
+
+// The answer to a request: the worker's pid, and its socket as the
+// message's one descriptor.
+bool SendWorker(int fd, pid_t pid, int socket) {
+    WorkerMessage answer;
+    answer.value = static_cast<int32_t>(pid);
+    msghdr& message = answer.message;
+    const int32_t& value = answer.value;
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
@@ -46,14 +58,9 @@ bool SendWorker(int fd, pid_t pid, int socket) {
 
 // One answer: false unless it is a pid and exactly one descriptor.
 bool ReceiveWorker(int fd, pid_t& pid, int& socket) {
-    int32_t value = 0;
-    iovec data {&value, sizeof value};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message {};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    WorkerMessage received;
+    msghdr& message = received.message;
+    const int32_t& value = received.value;
     ssize_t got;
     do {
         got = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);

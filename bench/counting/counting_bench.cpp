@@ -71,6 +71,7 @@
 #include "app/core/environment/script_environment.h"
 #include "bench/counting/row_pace_cases.h"
 #include "bench/counting/startup_cases.h"
+#include "bench/counting/report_lines.h"
 #include "tests/app/pdf_fixtures.h"
 #include "tests/support/sample_documents.h"
 #include "tests/support/temp_dir.h"
@@ -221,13 +222,6 @@ std::string ListOf(const std::vector<std::string>& files) {
     std::string text;
     for (const std::string& file : files) text += file + "\n";
     return text;
-}
-
-size_t LinesIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    return lines;
 }
 
 // The program's folder: a registry with the metadata server registered (as

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "bench/counting/report_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,13 +49,6 @@ std::string Format(const char* format, double a, double b, double c) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b, c);
     return text;
-}
-
-size_t LinesIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    return lines;
 }
 
 // A count of pages of the files (named on the command line, or from a list
