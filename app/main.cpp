@@ -9,17 +9,12 @@
 #include "app/core/environment/script_environment.h"
 #include "app/core/tallyleaf_core.h"
 #include "app/main_window_library.h"
+#include "app/core/start_rules.h"
 #include "platform/console_user_interface.h"
 #include "platform/temporary_files.h"
 #include "platform/worker_process.h"
 
 namespace {
-
-bool DisplayNamed() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
 
 int RunWithoutDisplay() {
     // A run that counts has its first worker start while the program reads
@@ -36,6 +31,7 @@ int RunWithoutDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AdoptLaunchedCountServer();
     // A file past the size limit (ulimit -f) is a write that failed, told
     // and counted as any other, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);

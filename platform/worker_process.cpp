@@ -1,9 +1,10 @@
 #include "platform/worker_process.h"
 
+#include "platform/spawn_in_group.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -202,25 +203,12 @@ bool WorkerProcess::Start(const std::vector<std::string>& argv, const std::vecto
     for (char** entry = environ; *entry; ++entry) names.push_back(*entry);
     names.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Nothing else of ours (reports, display connection) reaches the worker.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), names.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = SpawnInGroup(args[0], args.data(), names.data(), pair[1]);
     ::close(pair[1]);
-    if (rc != 0) {
+    if (pid < 0) {
+        const int error = errno;
         ::close(pair[0]);
-        errno = rc;
+        errno = error;
         return false;
     }
     Adopt(pid, pair[0]);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -13,8 +14,6 @@
 #include <cstring>
 
 namespace platform {
-
-const char kServeArgument[] = "--serve";
 
 namespace {
 
@@ -53,6 +52,13 @@ bool SendWorker(int fd, pid_t pid, int socket) {
         if (sent == static_cast<ssize_t>(sizeof value)) return true;
         if (sent < 0 && errno == EINTR) continue;
         return false;
+    }
+}
+
+// The answer when a worker could not be started: no pid, no descriptor.
+void SendNoWorker(int fd) {
+    const int32_t none = 0;
+    while (::send(fd, &none, sizeof none, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
 
@@ -102,9 +108,12 @@ pid_t StartCopyForParent() {
 
 bool WorkerServer::Start(const std::string& program) {
     m_asked = 0;
-    // Every call of its libraries bound once, here: its workers, copies of
-    // it, then bind none each.
-    return m_process.Start({program, std::to_string(::getpid()), kServeArgument}, {"LD_BIND_NOW=1"});
+    return m_process.Start({program, std::to_string(::getpid()), kServeArgument}, {kBindEveryCallAtStart});
+}
+
+void WorkerServer::Adopt(pid_t pid, int socket) {
+    m_asked = 0;
+    m_process.Adopt(pid, socket);
 }
 
 bool WorkerServer::Ask() {
@@ -126,6 +135,10 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
         return false;
     }
     --m_asked;
+    // The program signals the worker's group: the worker makes it as its
+    // first step, and the program too, as its parent, so that the group
+    // exists when the worker is taken without waiting for the worker to run.
+    ::setpgid(pid, pid);
     worker.Adopt(pid, socket);
     return true;
 }
@@ -145,39 +158,81 @@ void WorkerServer::Stop() {
     Kill();
 }
 
+namespace {
+
+char g_workerName[16] = {};
+
+// The requests the program has sent after the one just read: each is the
+// same few bytes, so those waiting whole in the socket are read at once.
+bool ReadWaitingRequests(int& count) {
+    const size_t each = 4 + sizeof kRequest - 1;  // its length, then the request
+    int waiting = 0;
+    if (::ioctl(0, FIONREAD, &waiting) != 0) waiting = 0;
+    std::string request;
+    for (count = 0; static_cast<size_t>(waiting) >= each; waiting -= static_cast<int>(each), ++count)
+        if (!ReadFramedMessage(0, request) || request != kRequest) return false;
+    return true;
+}
+
+bool StartWorkers(int count, int (*work)());
+
+// One worker, and `share` more that it starts itself before its first job,
+// so that many workers are copied side by side rather than one after
+// another. Each sends the program its pid and its socket on the server's
+// answer socket, which every copy holds until it becomes a worker.
+bool StartWorker(int share, int (*work)()) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    // The copy bears the workers' name from its first moment: by the time
+    // the program has it, both names are as they stay.
+    char ownName[16] = {};
+    ::prctl(PR_GET_NAME, ownName);
+    ::prctl(PR_SET_NAME, g_workerName);
+    const pid_t pid = StartCopyForParent();
+    if (pid == 0) {
+        // The worker leads a group of its own, as every worker does (the
+        // program, its parent, makes it so too when it takes the worker).
+        ::setpgid(0, 0);
+        if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
+        ::close(pair[0]);
+        StartWorkers(share, work);  // one that fails is told; this one still works
+        // Its socket as its standard input and output, nothing of the
+        // server's.
+        ::dup2(pair[1], 0);
+        ::dup2(pair[1], 1);
+        ::close(pair[1]);
+        ::_exit(work());
+    }
+    ::prctl(PR_SET_NAME, ownName);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return pid > 0;
+}
+
+// False when one could not be started: the program is told so in place of
+// its answer, and gives up on the server.
+bool StartWorkers(int count, int (*work)()) {
+    while (count > 0) {
+        const int share = (count - 1) / 2;
+        if (!StartWorker(share, work)) {
+            SendNoWorker(1);
+            return false;
+        }
+        count -= 1 + share;
+    }
+    return true;
+}
+
+}  // namespace
+
 int ServeWorkers(int (*work)()) {
-    char workerName[16] = {};
-    ::prctl(PR_GET_NAME, workerName);
+    ::prctl(PR_GET_NAME, g_workerName);
     ::prctl(PR_SET_NAME, kServerProcessName);
     std::string request;
     while (ReadFramedMessage(0, request)) {
-        if (request != kRequest) return 2;
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 2;
-        // The copy bears the workers' name from its first moment: by the
-        // time the program has it, both names are as they stay.
-        ::prctl(PR_SET_NAME, workerName);
-        const pid_t pid = StartCopyForParent();
-        if (pid == 0) {
-            // The worker: a group of its own, as every worker leads, its
-            // socket as its standard input and output, and nothing of the
-            // server's.
-            ::setpgid(0, 0);
-            ::dup2(pair[1], 0);
-            ::dup2(pair[1], 1);
-            ::close(pair[0]);
-            ::close(pair[1]);
-            ::_exit(work());
-        }
-        ::prctl(PR_SET_NAME, kServerProcessName);
-        // The program signals the worker's group: it exists before the
-        // program has the worker (or the copy is gone).
-        while (pid > 0 && ::getpgid(pid) >= 0 && ::getpgid(pid) != pid) ::sched_yield();
-        ::close(pair[1]);
-        const bool sent = pid > 0 && SendWorker(1, pid, pair[0]);
-        ::close(pair[0]);
-        if (pid > 0 && !sent) ::kill(pid, SIGKILL);
-        if (!sent) return 2;
+        int more = 0;
+        if (request != kRequest || !ReadWaitingRequests(more)) return 2;
+        if (!StartWorkers(1 + more, work)) return 2;
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/worker_process.h"
+#include "platform/worker_server_start.h"
 
 namespace platform {
 
@@ -23,6 +24,9 @@ public:
     WorkerServer& operator=(const WorkerServer&) = delete;
     // Starts `program <this pid> --serve`; false when it cannot start.
     bool Start(const std::string& program);
+    // Takes a server that another process (the launcher, before it became
+    // this program) started with this process's pid: its pid and socket.
+    void Adopt(pid_t pid, int socket);
     bool Running() const { return m_process.Running(); }
     // Asks for a worker, to be taken later; false when the server is gone.
     bool Ask();
@@ -53,8 +57,6 @@ private:
 // closes its end.
 int ServeWorkers(int (*work)());
 
-// The argument that makes the worker program a server.
-extern const char kServeArgument[];
 // The server's process name (as /proc/<pid>/comm shows it); its workers
 // keep the program's.
 inline constexpr char kServerProcessName[] = "tallyleaf-serve";

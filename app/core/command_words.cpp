@@ -1,5 +1,7 @@
 #include "app/core/command_words.h"
 
+#include "app/core/start_rules.h"
+
 std::vector<std::string> g_commandWords;
 int g_commandWordCount = 0;
 
@@ -18,10 +20,7 @@ bool CommandWordsEndTheRun() {
 }
 
 bool CommandWordsCount(int from) {
-    for (int i = from; i < g_commandWordCount; ++i) {
-        const std::string& word = g_commandWords[static_cast<size_t>(i)];
-        if (word.compare(0, 2, "-q") == 0) return false;
-        if (word.compare(0, 2, "-p") == 0) return true;
-    }
+    for (int i = from; i < g_commandWordCount; ++i)
+        if (const int says = CountingWord(g_commandWords[static_cast<size_t>(i)].c_str())) return says > 0;
     return false;
 }

@@ -1,11 +1,17 @@
 #include "app/core/count/count_server.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/dynamic_library.h"
 #include "platform/worker_server.h"
-
-const char kWorkerProgram[] = "tallyleaf-counter";
 
 namespace {
 
@@ -26,7 +32,39 @@ bool Started() {
     return !g_serverFailed;
 }
 
+// A process the launcher started before it became this program is this
+// process's child: a variable that names anything else is not taken.
+bool ChildOfThisProcess(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    char state = 0;
+    long parent = 0;
+    return name != std::string::npos && std::sscanf(text.c_str() + name + 1, " %c %ld", &state, &parent) == 2 &&
+           parent == static_cast<long>(::getpid());
+}
+
+bool IsSocket(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 }  // namespace
+
+void AdoptLaunchedCountServer() {
+    const char* value = std::getenv(platform::kLaunchedServerVariable);
+    if (!value) return;
+    long pid = 0;
+    int fd = -1;
+    char rest = 0;
+    const bool named = std::sscanf(value, "%ld %d%c", &pid, &fd, &rest) == 2 && pid > 0 && fd > 2;
+    ::unsetenv(platform::kLaunchedServerVariable);
+    if (!named || g_server || !IsSocket(fd) || !ChildOfThisProcess(static_cast<pid_t>(pid))) return;
+    // Kept from the scripts and programs this one starts.
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    g_server = std::make_unique<platform::WorkerServer>();
+    g_server->Adopt(static_cast<pid_t>(pid), fd);
+}
 
 void AskCountWorkers(int workers) {
     if (!Started()) return;

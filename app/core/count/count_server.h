@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "app/core/start_rules.h"
 #include "platform/worker_process.h"
 
-extern const char kWorkerProgram[];
-
+// Takes the server the launcher started for this run, when it did (the
+// variable that names it is removed from the environment either way).
+void AdoptLaunchedCountServer();
 // Has at least `workers` workers asked for ahead of their need, starting
 // the server when it is not running.
 void AskCountWorkers(int workers);

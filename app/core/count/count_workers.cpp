@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <thread>
 
 #include "app/core/count/count_server.h"
@@ -46,6 +47,14 @@ std::chrono::seconds WaitingLimit(const CountBounds& bounds, unsigned long long 
 // Jobs that take long (words, colour) start on whichever worker is free;
 // only a count of pages alone is quick enough to be sent behind another.
 bool Quick(const CountJob& job) { return !job.countWords && !job.countColour; }
+
+// A count of pages alone takes so little a file that another worker costs
+// more than it brings (its start, and a core shared with the others) unless
+// it has about this much to do; the work is told from the files' number and
+// size, as Poppler takes them.
+constexpr double kPagesMillisecondsPerFile = 0.8;
+constexpr double kPagesMillisecondsPerMegabyte = 1.0;
+constexpr double kPagesMillisecondsPerWorker = 20;
 
 unsigned long long FileSize(const std::string& path) {
     struct stat st {};
@@ -209,16 +218,22 @@ void CountWorkers::StartQueued() {
     PutAwaitedFirst();
     // The workers the queue needs are asked for at once, so that they start
     // side by side rather than one after another.
-    if (!m_noWorkers) {
-        size_t starting = 0;
-        for (const auto& s : m_slots)
-            if (s->ticket == 0 && !s->process.Running()) ++starting;
-        AskCountWorkers(static_cast<int>(std::min(starting, m_queue.size())));
+    size_t running = 0, starting = 0;
+    for (const auto& s : m_slots) {
+        if (s->process.Running()) ++running;
+        else if (s->ticket == 0) ++starting;
     }
+    const size_t wanted = WorkersWanted();
+    starting = std::min({starting, m_queue.size(), wanted > running ? wanted - running : 0});
+    if (!m_noWorkers) AskCountWorkers(static_cast<int>(starting));
     for (auto& s : m_slots) {
         if (m_queue.empty()) return;
         Slot& slot = *s;
         if (slot.ticket != 0) continue;
+        if (!slot.process.Running()) {
+            if (starting == 0) continue;
+            --starting;
+        }
         if (!Launch(slot, m_queue.front())) continue;  // it stays queued
         m_queue.pop_front();
     }
@@ -244,6 +259,16 @@ void CountWorkers::StartQueued() {
             m_queue.pop_front();
         }
     }
+}
+
+size_t CountWorkers::WorkersWanted() const {
+    double milliseconds = 0;
+    for (const Queued& q : m_queue) {
+        if (!Quick(q.job)) return m_slots.size();
+        milliseconds += kPagesMillisecondsPerFile + static_cast<double>(q.size) / 1e6 * kPagesMillisecondsPerMegabyte;
+    }
+    const auto wanted = static_cast<size_t>(std::ceil(milliseconds / kPagesMillisecondsPerWorker));
+    return std::min(std::max<size_t>(wanted, 1), m_slots.size());
 }
 
 void CountWorkers::Keep(long ticket, CountJobResult result) {

@@ -96,6 +96,9 @@ private:
     };
     // Gives queued jobs to free workers.
     void StartQueued();
+    // The workers worth having for the queue: every one for long jobs, as
+    // many as its work keeps busy for a count of pages alone.
+    size_t WorkersWanted() const;
     // Moves the job waited for next, when it is queued, in front of the
     // jobs ordered by size.
     void PutAwaitedFirst();

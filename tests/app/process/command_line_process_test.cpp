@@ -249,6 +249,7 @@ TEST_F(CommandLineProcessTest, WithADisplayAQuitRunShowsNoBoxThatWaits) {
     fs::create_directory(dir / "bin");
     const std::string program = dir / "bin/tallyleaf";
     fs::copy_file(TALLYLEAF_BINARY, program);
+    fs::copy_file(fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-main", dir / "bin/tallyleaf-main");
     fs::create_symlink(fs::path(TALLYLEAF_BINARY).parent_path() / "libtallyleaf_windows.so",
                        dir / "bin/libtallyleaf_windows.so");
     struct Case {
@@ -351,6 +352,7 @@ TEST_F(CommandLineProcessTest, WithoutTheServerBesideTheProgramTheRunFailsNaming
     fs::create_directory(dir / "bin");
     const std::string program = dir / "bin/tallyleaf";
     fs::copy_file(TALLYLEAF_BINARY, program);
+    fs::copy_file(fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-main", dir / "bin/tallyleaf-main");
     RunResult run = RunProgram({program, pdfs[0], "-h", "-P", "-p", "-Creport.csv", "-q"}, dir.Path(), false,
                                dir / "fresh.reg");
     EXPECT_EQ(run.exitStatus, 69);  // could not start
@@ -367,7 +369,7 @@ TEST_F(CommandLineProcessTest, AProgramMovedToAnotherFolderRegistersItsOwnServer
     const std::string root = fs::canonical(dir.Path()).string();  // as the program finds its own folder
     const auto install = [&](const std::string& folder, bool withServer) {
         fs::create_directory(dir / folder);
-        for (const char* name : {"tallyleaf", "tallyleaf-counter", "libhuewell.so", "libmetadex.so"})
+        for (const char* name : {"tallyleaf", "tallyleaf-main", "tallyleaf-counter", "libhuewell.so", "libmetadex.so"})
             if (withServer || std::string(name) != "libmetadex.so") fs::copy_file(built / name, root + "/" + folder + "/" + name);
         return root + "/" + folder + "/tallyleaf";
     };

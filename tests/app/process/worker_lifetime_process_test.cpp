@@ -170,6 +170,7 @@ fs::path FolderWithCounter(const TempDir& dir, const std::string& counter) {
     fs::remove_all(bin);
     fs::create_directory(bin);
     fs::copy_file(TALLYLEAF_BINARY, bin / "tallyleaf");
+    fs::copy_file(built / "tallyleaf-main", bin / "tallyleaf-main");
     for (const char* library : {"libmetadex.so", "libhuewell.so", "libtallyleaf_count.so"})
         fs::create_symlink(built / library, bin / library);
     TempDir::WriteFile(bin / "tallyleaf-counter", counter);
@@ -236,10 +237,12 @@ TEST(WorkerLifetime, CtrlZStopsTheWorkersWithTheProgram) {
     Started run = Start(args, dir.Path());
     ASSERT_GT(run.pid, 0);
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (LiveWorkers(run.pid).empty() && Clock::now() < deadline)
+    // Both files' workers: the server, started before the program's own
+    // start-up, bears the workers' name until it has loaded its libraries.
+    while (LiveWorkers(run.pid).size() < 2 && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::vector<pid_t> workers = LiveWorkers(run.pid);
-    ASSERT_FALSE(workers.empty()) << "no worker started";
+    ASSERT_EQ(workers.size(), 2u) << "the workers did not start";
     // Whether every worker is (or none is) stopped, within the deadline.
     auto allStopped = [&](bool stopped) {
         while (Clock::now() < deadline) {
