@@ -174,13 +174,15 @@ bool ReadWaitingRequests(int& count) {
     return true;
 }
 
-bool StartWorkers(int count, int (*work)());
+bool StartWorkers(int count, int (*work)(), int starter);
 
 // One worker, and `share` more that it starts itself before its first job,
 // so that many workers are copied side by side rather than one after
 // another. Each sends the program its pid and its socket on the server's
-// answer socket, which every copy holds until it becomes a worker.
-bool StartWorker(int share, int (*work)()) {
+// answer socket, which every copy holds until it becomes a worker. The
+// worker that starts others (`starter`: its own socket, -1 for the server)
+// keeps its socket from them.
+bool StartWorker(int share, int (*work)(), int starter) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     // The copy bears the workers' name from its first moment: by the time
@@ -193,9 +195,10 @@ bool StartWorker(int share, int (*work)()) {
         // The worker leads a group of its own, as every worker does (the
         // program, its parent, makes it so too when it takes the worker).
         ::setpgid(0, 0);
+        if (starter >= 0) ::close(starter);
         if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
         ::close(pair[0]);
-        StartWorkers(share, work);  // one that fails is told; this one still works
+        StartWorkers(share, work, pair[1]);  // one that fails is told; this one still works
         // Its socket as its standard input and output, nothing of the
         // server's.
         ::dup2(pair[1], 0);
@@ -211,10 +214,10 @@ bool StartWorker(int share, int (*work)()) {
 
 // False when one could not be started: the program is told so in place of
 // its answer, and gives up on the server.
-bool StartWorkers(int count, int (*work)()) {
+bool StartWorkers(int count, int (*work)(), int starter) {
     while (count > 0) {
         const int share = (count - 1) / 2;
-        if (!StartWorker(share, work)) {
+        if (!StartWorker(share, work, starter)) {
             SendNoWorker(1);
             return false;
         }
@@ -232,7 +235,7 @@ int ServeWorkers(int (*work)()) {
     while (ReadFramedMessage(0, request)) {
         int more = 0;
         if (request != kRequest || !ReadWaitingRequests(more)) return 2;
-        if (!StartWorkers(1 + more, work)) return 2;
+        if (!StartWorkers(1 + more, work, -1)) return 2;
     }
     return 0;
 }
