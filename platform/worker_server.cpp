@@ -135,9 +135,8 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
         return false;
     }
     --m_asked;
-    // The program signals the worker's group: the worker makes it as its
-    // first step, and the program too, as its parent, so that the group
-    // exists when the worker is taken without waiting for the worker to run.
+    // Taken, the worker leaves the server's group for one of its own, which
+    // the program signals (the program is its parent and may move it).
     ::setpgid(pid, pid);
     worker.Adopt(pid, socket);
     return true;
@@ -174,13 +173,18 @@ bool ReadWaitingRequests(int& count) {
     return true;
 }
 
-bool StartWorkers(int count, int (*work)());
+bool StartWorkers(int count, int (*work)(), const int* starter);
 
-// One worker, and `share` more that it starts itself before its first job,
-// so that many workers are copied side by side rather than one after
-// another. Each sends the program its pid and its socket on the server's
-// answer socket, which every copy holds until it becomes a worker.
-bool StartWorker(int share, int (*work)()) {
+// One worker, and `share` more that it copies itself before it answers, so
+// that many workers are copied side by side rather than one after another.
+// Each sends the program its pid and its socket on the server's answer
+// socket, which every copy holds until it becomes a worker. Until the
+// program takes it, a worker stays in the server's process group, so that
+// what stops or ends the server stops or ends the workers not taken yet;
+// the program then makes it the leader of a group of its own. The worker
+// that copies others (`starter`: its socket's two ends, none for the
+// server) keeps its socket from them.
+bool StartWorker(int share, int (*work)(), const int* starter) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     // The copy bears the workers' name from its first moment: by the time
@@ -190,14 +194,15 @@ bool StartWorker(int share, int (*work)()) {
     ::prctl(PR_SET_NAME, g_workerName);
     const pid_t pid = StartCopyForParent();
     if (pid == 0) {
-        // The worker leads a group of its own, as every worker does (the
-        // program, its parent, makes it so too when it takes the worker).
-        ::setpgid(0, 0);
+        if (starter) {
+            ::close(starter[0]);
+            ::close(starter[1]);
+        }
+        StartWorkers(share, work, pair);  // one that fails is told; this one still works
         if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
-        ::close(pair[0]);
-        StartWorkers(share, work);  // one that fails is told; this one still works
         // Its socket as its standard input and output, nothing of the
         // server's.
+        ::close(pair[0]);
         ::dup2(pair[1], 0);
         ::dup2(pair[1], 1);
         ::close(pair[1]);
@@ -211,10 +216,10 @@ bool StartWorker(int share, int (*work)()) {
 
 // False when one could not be started: the program is told so in place of
 // its answer, and gives up on the server.
-bool StartWorkers(int count, int (*work)()) {
+bool StartWorkers(int count, int (*work)(), const int* starter) {
     while (count > 0) {
         const int share = (count - 1) / 2;
-        if (!StartWorker(share, work)) {
+        if (!StartWorker(share, work, starter)) {
             SendNoWorker(1);
             return false;
         }
@@ -232,7 +237,7 @@ int ServeWorkers(int (*work)()) {
     while (ReadFramedMessage(0, request)) {
         int more = 0;
         if (request != kRequest || !ReadWaitingRequests(more)) return 2;
-        if (!StartWorkers(1 + more, work)) return 2;
+        if (!StartWorkers(1 + more, work, nullptr)) return 2;
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 // worker then costs a fork, not a program's start. Each copy is made a
 // child of the program, not of the server, so that the program waits for
 // it, signals it and reads its usage as it does for a worker it started
-// itself; each has a socket of its own, whose other end the server hands
-// to the program.
+// itself; each has a socket of its own, whose other end it hands to the
+// program. Workers asked for together are copied side by side, and stay in
+// the server's process group until the program takes them.
 #pragma once
 
 #include <sys/types.h>
