@@ -1,9 +1,11 @@
-// The windows of a process group through Xlib and the desktop's EWMH hints.
+// libtallyleaf_x11.so: the windows of a process group through Xlib and the
+// desktop's EWMH hints.
 // A window belongs to the group when its _NET_WM_PID (set on this host)
 // names a process of the group; windows without that hint are never
 // touched. Without a window manager the root's mapped children are the
 // top-level windows, and closing and activating go to the window itself.
 #include "platform/process_group_windows.h"
+#include "platform/x11_windows_entry.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 namespace {
 
@@ -262,21 +265,11 @@ private:
     std::string m_hostName;
 };
 
-// No display: nothing to see.
-class NoWindows : public ProcessGroupWindows {
-public:
-    std::vector<TopLevelWindow> Windows() override { return {}; }
-    bool IsWindow(WindowId) override { return false; }
-    void Close(WindowId) override {}
-    void Activate(WindowId) override {}
-    void PressEnter(WindowId) override {}
-};
-
 }  // namespace
 
-std::unique_ptr<ProcessGroupWindows> OpenProcessGroupWindows(pid_t group) {
-    const char* name = getenv("DISPLAY");
-    Display* display = (name && *name && group > 0) ? XOpenDisplay(name) : nullptr;
-    if (!display) return std::make_unique<NoWindows>();
-    return std::make_unique<X11ProcessGroupWindows>(display, group);
+extern "C" __attribute__((visibility("default"))) ProcessGroupWindows* TallyleafOpenX11Windows(const char* name,
+                                                                                             pid_t group) {
+    Display* display = XOpenDisplay(name);
+    return display ? new X11ProcessGroupWindows(display, group) : nullptr;
 }
+static_assert(std::is_same_v<decltype(&TallyleafOpenX11Windows), X11WindowsEntry>);

@@ -319,8 +319,9 @@ TEST(WorkerLifetime, AWorkerProgramThatCannotRunIsToldOnceAndTheFilesAreCountedA
     }
 }
 
-// A program that counts in its workers never loads Poppler itself; its
-// workers, however they were made, are its own children.
+// A program that counts in its workers never loads Poppler itself, nor
+// libX11 without a validation; its workers, however they were made, are its
+// own children.
 TEST(WorkerLifetime, WorkersCountAndTheProgramHoldsNoPoppler) {
     TempDir dir;
     dir.Write("setup.ini", kCountEverything);
@@ -334,6 +335,7 @@ TEST(WorkerLifetime, WorkersCountAndTheProgramHoldsNoPoppler) {
     EXPECT_EQ(LiveWorkers(run.pid).size(), 2u) << "no worker counts each file";
     const std::string maps = TempDir::ReadFile("/proc/" + std::to_string(run.pid) + "/maps");
     EXPECT_EQ(maps.find("libpoppler"), std::string::npos) << "the program loaded Poppler";
+    EXPECT_EQ(maps.find("libX11"), std::string::npos) << "the program loaded libX11";
     ::kill(run.pid, SIGTERM);
     Finished done = Finish(run, std::chrono::seconds(10));
     ASSERT_NE(done.status, -1) << "the program did not end";
