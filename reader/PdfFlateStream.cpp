@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "reader/ReaderLimits.h"
-#include "reader/ZlibLibrary.h"
 
 TL_READER_BEGIN
 
@@ -29,10 +28,7 @@ CPdfFlateStream* CPdfFlateStream::Create(CPdfStream* input, int predictor, int c
     }
     stream->m_zstream.next_in = stream->m_data.data();
     stream->m_zstream.avail_in = static_cast<uInt>(stream->m_data.size());
-    stream->m_zlib = LoadZlibInflate();
-    stream->m_zstreamReady =
-        stream->m_zlib &&
-        stream->m_zlib->init(&stream->m_zstream, ZLIB_VERSION, int(sizeof stream->m_zstream)) == Z_OK;
+    stream->m_zstreamReady = inflateInit(&stream->m_zstream) == Z_OK;
     if (!stream->m_zstreamReady) stream->m_ended = true;
     if (predictor != 1) {
       stream->m_predictor = std::make_unique<CPdfStreamPredictor>(stream, predictor, columns,
@@ -52,7 +48,7 @@ CPdfFlateStream::CPdfFlateStream(CPdfStream* input) : m_input(input) {
 }
 
 CPdfFlateStream::~CPdfFlateStream() {
-  if (m_zstreamReady) m_zlib->end(&m_zstream);
+  if (m_zstreamReady) inflateEnd(&m_zstream);
   if (m_input) m_input->DecRef();
 }
 
@@ -64,7 +60,7 @@ bool CPdfFlateStream::Refill() {
   if (m_ended) return false;
   m_zstream.next_out = m_output;
   m_zstream.avail_out = kOutputSize;
-  const int result = m_zlib->run(&m_zstream, Z_FINISH);
+  const int result = inflate(&m_zstream, Z_FINISH);
   int produced = kOutputSize - static_cast<int>(m_zstream.avail_out);
   // Bytes inflated before a checksum or data error are kept; the stream
   // ends after them.

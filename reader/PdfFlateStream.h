@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include <zlib.h>
+
 #include "reader/PdfStream.h"
 #include "reader/PdfStreamPredictor.h"
-#include "reader/ZlibLibrary.h"
 
 TL_READER_BEGIN
 
@@ -44,7 +45,6 @@ class CPdfFlateStream : public CPdfStream {
 
   CPdfStream* m_input;
   std::unique_ptr<CPdfStreamPredictor> m_predictor;
-  const ZlibInflate* m_zlib = nullptr;
   z_stream m_zstream;
   bool m_zstreamReady = false;
   bool m_ended = false;
