@@ -187,13 +187,11 @@ bool StartWorkers(int count, int (*work)(), const int* starter);
 bool StartWorker(int share, int (*work)(), const int* starter) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    // The copy bears the workers' name from its first moment: by the time
-    // the program has it, both names are as they stay.
-    char ownName[16] = {};
-    ::prctl(PR_GET_NAME, ownName);
-    ::prctl(PR_SET_NAME, g_workerName);
     const pid_t pid = StartCopyForParent();
     if (pid == 0) {
+        // Named a worker before it answers: by the time the program has
+        // it, its name is the one it keeps (the server never bears it).
+        ::prctl(PR_SET_NAME, g_workerName);
         if (starter) {
             ::close(starter[0]);
             ::close(starter[1]);
@@ -208,7 +206,6 @@ bool StartWorker(int share, int (*work)(), const int* starter) {
         ::close(pair[1]);
         ::_exit(work());
     }
-    ::prctl(PR_SET_NAME, ownName);
     ::close(pair[0]);
     ::close(pair[1]);
     return pid > 0;
