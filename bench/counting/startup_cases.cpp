@@ -52,11 +52,13 @@ std::string Format(const char* format, double a, double b, double c) {
 }
 
 // A count of pages of the files (named on the command line, or from a list
-// file when many), that checks that every row was reported.
+// file when many), that checks that every row was reported. Its settings
+// are those the program left the run before (the first run of the case
+// writes them), as in the folder of a user who counts again: a file emptied
+// before each run would be written anew by each.
 Timing Count(const StartupBench& bench, const std::vector<std::string>& files) {
     const std::string report = bench.folder + "/startup.csv";
     std::remove(report.c_str());
-    std::ofstream(bench.folder + "/setup.ini", std::ios::binary | std::ios::trunc);
     std::vector<std::string> words;
     if (files.size() > 100) {
         std::ofstream list(bench.folder + "/startup.lst", std::ios::binary | std::ios::trunc);
@@ -86,6 +88,7 @@ void CpuLine(const StartupBench& bench, const std::string& what, const Medians& 
 
 void StartupCases(const StartupBench& bench, const std::vector<std::string>& corpus, int repeats) {
     TempDir folder;
+    std::ofstream(bench.folder + "/setup.ini", std::ios::binary | std::ios::trunc);
     const std::vector<std::string> manuals = bench.writeManuals(folder / "manuals");
     if (!manuals.empty()) {
         // The longest is the last, of 2,415 pages.
