@@ -2,12 +2,14 @@
 // files, option words and a report, with and without a display.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -169,6 +171,37 @@ TEST_F(CommandLineProcessTest, UnattendedCountReportMatchesQpdf) {
     RunResult again = RunProgram({TALLYLEAF_BINARY, pdfs[2], "-p", "-P", "-p", "-q"}, dir.Path(), false);
     EXPECT_EQ(again.exitStatus, 3);
     EXPECT_NE(again.errors.find("Previous page count has been run"), std::string::npos);
+}
+
+// The launcher hands the program the worker server it started through a
+// variable; one set from outside, naming a process that is not the
+// program's child, is neither taken nor signalled, through the launcher or
+// straight to the program proper.
+TEST_F(CommandLineProcessTest, AServerNamedFromOutsideIsNotTaken) {
+    std::vector<std::string> pdfs = MakePdfs({{"a.pdf", 3}});
+    const std::string proper = (fs::path(TALLYLEAF_BINARY).parent_path() / "tallyleaf-main").string();
+    for (const std::string& program : {std::string(TALLYLEAF_BINARY), proper}) {
+        const pid_t bystander = fork();
+        if (bystander == 0) {
+            setpgid(0, 0);
+            execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(bystander, 0);
+        setpgid(bystander, bystander);
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        setenv("TALLYLEAF_LAUNCHED_SERVER", (std::to_string(bystander) + " " + std::to_string(pair[0])).c_str(), 1);
+        RunResult run = RunProgram({program, pdfs[0], "-p", "-Creport.csv", "-q"}, dir.Path(), false);
+        unsetenv("TALLYLEAF_LAUNCHED_SERVER");
+        EXPECT_EQ(run.exitStatus, 0) << program << run.errors;
+        EXPECT_EQ(CsvFields(CrLfLines(TempDir::ReadFile(dir / "report.csv"))[1])[4], "3") << program;
+        EXPECT_EQ(waitpid(bystander, nullptr, WNOHANG), 0) << program << ": the process named was ended";
+        kill(bystander, SIGKILL);
+        waitpid(bystander, nullptr, 0);
+        close(pair[0]);
+        close(pair[1]);
+    }
 }
 
 TEST_F(CommandLineProcessTest, ExitCodeFollowsTheWordOrder) {
