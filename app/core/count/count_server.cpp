@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "platform/dynamic_library.h"
 #include "platform/worker_server.h"
@@ -35,13 +34,8 @@ bool Started() {
 // A process the launcher started before it became this program is this
 // process's child: a variable that names anything else is not taken.
 bool ChildOfThisProcess(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t name = text.rfind(')');
-    char state = 0;
-    long parent = 0;
-    return name != std::string::npos && std::sscanf(text.c_str() + name + 1, " %c %ld", &state, &parent) == 2 &&
-           parent == static_cast<long>(::getpid());
+    siginfo_t info {};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
 bool IsSocket(int fd) {

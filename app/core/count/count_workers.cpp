@@ -223,8 +223,10 @@ void CountWorkers::StartQueued() {
         if (s->process.Running()) ++running;
         else if (s->ticket == 0) ++starting;
     }
-    const size_t wanted = WorkersWanted();
-    starting = std::min({starting, m_queue.size(), wanted > running ? wanted - running : 0});
+    if (starting > 0) {
+        const size_t wanted = WorkersWanted();
+        starting = std::min({starting, m_queue.size(), wanted > running ? wanted - running : 0});
+    }
     if (!m_noWorkers) AskCountWorkers(static_cast<int>(starting));
     for (auto& s : m_slots) {
         if (m_queue.empty()) return;
@@ -262,10 +264,12 @@ void CountWorkers::StartQueued() {
 }
 
 size_t CountWorkers::WorkersWanted() const {
+    // Looked at only until the queue is known to keep every worker busy.
+    const double enough = static_cast<double>(m_slots.size()) * kPagesMillisecondsPerWorker;
     double milliseconds = 0;
-    for (const Queued& q : m_queue) {
-        if (!Quick(q.job)) return m_slots.size();
-        milliseconds += kPagesMillisecondsPerFile + static_cast<double>(q.size) / 1e6 * kPagesMillisecondsPerMegabyte;
+    for (auto q = m_queue.begin(); q != m_queue.end() && milliseconds < enough; ++q) {
+        if (!Quick(q->job)) return m_slots.size();
+        milliseconds += kPagesMillisecondsPerFile + static_cast<double>(q->size) / 1e6 * kPagesMillisecondsPerMegabyte;
     }
     const auto wanted = static_cast<size_t>(std::ceil(milliseconds / kPagesMillisecondsPerWorker));
     return std::min(std::max<size_t>(wanted, 1), m_slots.size());
