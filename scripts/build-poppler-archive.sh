@@ -9,9 +9,9 @@
 #
 #   sh scripts/build-poppler-archive.sh FOLDER
 #
-# FOLDER receives lib/libpoppler.a with the list of its symbols, include/
-# and a file naming the version; a folder that already holds this version is
-# left as it is.
+# FOLDER receives lib/libpoppler.a with the list of its symbols and a file
+# naming the version; a folder that already holds this version is left as it
+# is.
 set -e
 OUT=$1
 [ -n "$OUT" ] || { echo "usage: $0 FOLDER" >&2; exit 2; }
@@ -23,20 +23,28 @@ if [ -f "$OUT/lib/libpoppler.a" ] && [ "$(cat "$OUT/version" 2>/dev/null)" = "$V
 fi
 
 WORK=$OUT/work
-rm -rf "$WORK" "$OUT/lib" "$OUT/include" "$OUT/version"
+rm -rf "$WORK" "$OUT/lib" "$OUT/version"
 mkdir -p "$WORK/parts" "$WORK/lists/partial" "$WORK/cache/archives/partial" "$WORK/get"
 # The machine's own archives, asked for their sources, in apt's private
 # folders: the machine's configuration is not touched.
 for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" > "$WORK/parts/$(basename "$f")"
+    if [ -f "$f" ]; then sed 's/^Types:.*/Types: deb-src/' "$f" > "$WORK/parts/$(basename "$f")"; fi
 done
-: > "$WORK/sources.list"
-[ -f /etc/apt/sources.list ] && sed -n 's/^deb[[:space:]]/deb-src /p' /etc/apt/sources.list > "$WORK/sources.list"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -f "$f" ]; then sed -n 's/^deb[[:space:]]/deb-src /p' "$f"; fi
+done > "$WORK/sources.list"
 APT="apt-get -q -o Dir::Etc::SourceList=$WORK/sources.list -o Dir::Etc::SourceParts=$WORK/parts \
   -o Dir::State::Lists=$WORK/lists -o Dir::Cache=$WORK/cache -o Debug::NoLocking=1"
-$APT update >/dev/null
-(cd "$WORK/get" && $APT source --download-only "poppler=$VERSION" >/dev/null 2>&1)
-(cd "$WORK/get" && dpkg-source -q -x poppler_*.dsc src >../unpack.log 2>&1) || { cat "$WORK/unpack.log" >&2; exit 1; }
+failed() {
+    echo "$0: $1 (see $2):" >&2
+    tail -20 "$2" >&2
+    exit 1
+}
+$APT update >"$WORK/fetch.log" 2>&1 || failed "the package sources could not be read" "$WORK/fetch.log"
+(cd "$WORK/get" && $APT source --download-only "poppler=$VERSION") >>"$WORK/fetch.log" 2>&1 ||
+    failed "Poppler's source $VERSION could not be fetched" "$WORK/fetch.log"
+(cd "$WORK/get" && dpkg-source -x poppler_*.dsc src) >"$WORK/unpack.log" 2>&1 ||
+    failed "Poppler's source could not be unpacked" "$WORK/unpack.log"
 # Its symbols visible, as the shared library's are, for the worker to export.
 sed -i -e 's/^set(CMAKE_\(C\|CXX\)_VISIBILITY_PRESET hidden)/set(CMAKE_\1_VISIBILITY_PRESET default)/' \
     -e 's/^set(CMAKE_VISIBILITY_INLINES_HIDDEN 1)/set(CMAKE_VISIBILITY_INLINES_HIDDEN 0)/' "$WORK/get/src/CMakeLists.txt"
@@ -57,22 +65,25 @@ cmake -S "$WORK/get/src" -B "$WORK/build" -DCMAKE_BUILD_TYPE=Release \
     -DENABLE_NSS3=OFF -DWITH_NSS3=OFF -DENABLE_GPGME=OFF -DENABLE_LIBTIFF=OFF -DWITH_TIFF=OFF \
     -DENABLE_LIBPNG=OFF -DWITH_PNG=OFF -DRUN_GPERF_IF_PRESENT=OFF \
     -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF -DBUILD_CPP_TESTS=OFF \
-    -DBUILD_MANUAL_TESTS=OFF >"$WORK/configure.log" 2>&1 || { tail -30 "$WORK/configure.log" >&2; exit 1; }
-cmake --build "$WORK/build" -j "$(nproc)" --target poppler >"$WORK/build.log" 2>&1 || { grep -m 20 -A 5 "error" "$WORK/build.log" >&2; exit 1; }
+    -DBUILD_MANUAL_TESTS=OFF >"$WORK/configure.log" 2>&1 || failed "Poppler could not be configured" "$WORK/configure.log"
+cmake --build "$WORK/build" -j "$(nproc)" --target poppler >"$WORK/build.log" 2>&1 ||
+    failed "Poppler could not be built" "$WORK/build.log"
 
-mkdir -p "$OUT/lib" "$OUT/include"
+# The worker is compiled against the installed headers: the archive's
+# configuration must be theirs, but for the image writers and the drawing
+# back end, which no header the worker includes depends on.
+unused='ENABLE_LIBTIFF|ENABLE_LIBPNG|USE_BOOST_HEADERS'
+grep -Ev "$unused" /usr/include/poppler/poppler-config.h > "$WORK/installed-config.h"
+grep -Ev "$unused" "$WORK/build/poppler/poppler-config.h" > "$WORK/built-config.h"
+if ! cmp -s "$WORK/installed-config.h" "$WORK/built-config.h"; then
+    echo "$0: the archive's configuration differs from the installed Poppler's:" >&2
+    diff "$WORK/installed-config.h" "$WORK/built-config.h" >&2
+    exit 1
+fi
+grep -q '^#define POPPLER_DATADIR "/usr/share/poppler"' "$WORK/build/config.h" ||
+    { echo "$0: the archive would not find Poppler's data where the shared library does" >&2; exit 1; }
+mkdir -p "$OUT/lib"
 cp "$WORK/build/libpoppler.a" "$OUT/lib/"
-# The worker is compiled against the installed headers; the archive's own
-# configuration must agree with them wherever a class's layout depends on it.
-for define in USE_CMS; do
-    installed=$(grep -c "^#define $define " /usr/include/poppler/poppler-config.h || true)
-    built=$(grep -c "^#define $define " "$WORK/build/poppler/poppler-config.h" || true)
-    if [ "$installed" != "$built" ]; then
-        echo "$0: the archive's $define differs from the installed Poppler's" >&2
-        exit 1
-    fi
-done
-cp "$WORK/build/poppler/poppler-config.h" "$OUT/include/"
 # Every symbol the archive defines, as a dynamic list: the worker exports
 # them, so that the colour library, which it loads, counts with the worker's
 # Poppler and its settings, not with the shared library's.
