@@ -20,9 +20,6 @@ namespace platform {
 namespace {
 
 constexpr char kRequest[] = "w";
-// The one request of a program that wants one worker and nothing more of
-// this server: the server becomes that worker itself.
-constexpr char kRequestItself[] = "o";
 
 // A message of one pid and room for one descriptor, sent or received.
 struct WorkerMessage {
@@ -122,21 +119,11 @@ void WorkerServer::Adopt(pid_t pid, int socket) {
 }
 
 bool WorkerServer::Ask() {
-    if (m_itself || !m_process.Running() || !m_process.Send(kRequest)) {
+    if (!m_process.Running() || !m_process.Send(kRequest)) {
         Kill();
         return false;
     }
     ++m_asked;
-    return true;
-}
-
-bool WorkerServer::AskItself() {
-    if (m_asked > 0 || !m_process.Running() || !m_process.Send(kRequestItself)) {
-        Kill();
-        return false;
-    }
-    m_asked = 1;
-    m_itself = true;
     return true;
 }
 
@@ -150,16 +137,6 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
         return false;
     }
     --m_asked;
-    if (m_itself) {
-        // The server's own pid, or the answer is not the server's.
-        if (pid != m_process.Pid()) {
-            ::close(socket);
-            Kill();
-            return false;
-        }
-        m_itself = false;
-        m_process.Release();
-    }
     // Taken, the worker leaves the server's group for one of its own, which
     // the program signals (the program is its parent and may move it).
     ::setpgid(pid, pid);
@@ -244,24 +221,6 @@ bool StartWorker(int share, int ordinal, int (*work)(), const int* starter) {
     return pid > 0;
 }
 
-// The server as the program's one worker: it has loaded everything already
-// and costs no copy. The program gets its pid and a socket of its own, as
-// from a copy, and asks this server for nothing more.
-int BecomeWorker(int (*work)()) {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        SendNoWorker(1);
-        return 2;
-    }
-    ::prctl(PR_SET_NAME, g_workerName);
-    if (!SendWorker(1, ::getpid(), pair[0])) return 0;
-    ::close(pair[0]);
-    ::dup2(pair[1], 0);
-    ::dup2(pair[1], 1);
-    ::close(pair[1]);
-    return work();
-}
-
 // False when one could not be started: the program is told so in place of
 // its answer, and gives up on the server.
 bool StartWorkers(int count, int first, int (*work)(), const int* starter) {
@@ -284,7 +243,6 @@ int ServeWorkers(int (*work)()) {
     ::prctl(PR_SET_NAME, kServerProcessName);
     std::string request;
     while (ReadFramedMessage(0, request)) {
-        if (request == kRequestItself && g_copied == 0) return BecomeWorker(work);
         int more = 0;
         if (request != kRequest || !ReadWaitingRequests(more)) return 2;
         g_serverCpu = CurrentCpu();

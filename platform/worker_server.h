@@ -31,9 +31,6 @@ public:
     bool Running() const { return m_process.Running(); }
     // Asks for a worker, to be taken later; false when the server is gone.
     bool Ask();
-    // Asks the server, when nothing is asked yet, to become the one worker
-    // itself; taken as any other, it then serves no more.
-    bool AskItself();
     int Asked() const { return m_asked; }
     // Takes the next worker asked for (asking now when none is), waiting
     // for the server up to `wait`. False when the server did not answer as
@@ -51,8 +48,7 @@ private:
     void Kill();
 
     WorkerProcess m_process;
-    int m_asked = 0;      // workers asked for and not taken yet
-    bool m_itself = false;  // the one asked for is the server itself
+    int m_asked = 0;  // workers asked for and not taken yet
     bool m_silent = false;
 };
 
