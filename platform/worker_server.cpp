@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/cpu_spread.h"
+
 namespace platform {
 
 namespace {
@@ -173,10 +175,17 @@ bool ReadWaitingRequests(int& count) {
     return true;
 }
 
-bool StartWorkers(int count, int (*work)(), const int* starter);
+// Where the server runs, and how many workers it has copied: the next one
+// goes to the CPU that many places after the server's.
+int g_serverCpu = -1;
+int g_copied = 0;
+
+bool StartWorkers(int count, int first, int (*work)(), const int* starter);
 
 // One worker, and `share` more that it copies itself before it answers, so
 // that many workers are copied side by side rather than one after another.
+// The worker numbered `ordinal` runs on a CPU of its own when there are
+// enough, the ones it copies on the CPUs after it.
 // Each sends the program its pid and its socket on the server's answer
 // socket, which every copy holds until it becomes a worker. Until the
 // program takes it, a worker stays in the server's process group, so that
@@ -184,11 +193,12 @@ bool StartWorkers(int count, int (*work)(), const int* starter);
 // the program then makes it the leader of a group of its own. The worker
 // that copies others (`starter`: its socket's two ends, none for the
 // server) keeps its socket from them.
-bool StartWorker(int share, int (*work)(), const int* starter) {
+bool StartWorker(int share, int ordinal, int (*work)(), const int* starter) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     const pid_t pid = StartCopyForParent();
     if (pid == 0) {
+        MoveToCpuAfter(0, g_serverCpu, ordinal);
         // Named a worker before it answers: by the time the program has
         // it, its name is the one it keeps (the server never bears it).
         ::prctl(PR_SET_NAME, g_workerName);
@@ -196,7 +206,7 @@ bool StartWorker(int share, int (*work)(), const int* starter) {
             ::close(starter[0]);
             ::close(starter[1]);
         }
-        StartWorkers(share, work, pair);  // one that fails is told; this one still works
+        StartWorkers(share, ordinal + 1, work, pair);  // one that fails is told; this one still works
         if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
         // Its socket as its standard input and output, nothing of the
         // server's.
@@ -213,14 +223,15 @@ bool StartWorker(int share, int (*work)(), const int* starter) {
 
 // False when one could not be started: the program is told so in place of
 // its answer, and gives up on the server.
-bool StartWorkers(int count, int (*work)(), const int* starter) {
+bool StartWorkers(int count, int first, int (*work)(), const int* starter) {
     while (count > 0) {
         const int share = (count - 1) / 2;
-        if (!StartWorker(share, work, starter)) {
+        if (!StartWorker(share, first, work, starter)) {
             SendNoWorker(1);
             return false;
         }
         count -= 1 + share;
+        first += 1 + share;
     }
     return true;
 }
@@ -234,7 +245,9 @@ int ServeWorkers(int (*work)()) {
     while (ReadFramedMessage(0, request)) {
         int more = 0;
         if (request != kRequest || !ReadWaitingRequests(more)) return 2;
-        if (!StartWorkers(1 + more, work, nullptr)) return 2;
+        g_serverCpu = CurrentCpu();
+        if (!StartWorkers(1 + more, g_copied, work, nullptr)) return 2;
+        g_copied += 1 + more;
     }
     return 0;
 }

@@ -124,5 +124,9 @@ int main(int argc, char** argv) {
         CreateXpdfSettings();
         return platform::ServeWorkers(Work);
     }
-    return Work();
+    // Ended as the server's copies end, without the destructors of static
+    // objects: the colour library brings the shared Poppler, whose own
+    // destructors would end this worker's Poppler objects a second time.
+    // Nothing is left to flush: answers are written as they go.
+    ::_exit(Work());
 }
