@@ -5,7 +5,7 @@
 # management, JPEG and JPEG 2000 images, the fonts' configuration and data.
 # Left out are only what the worker never calls (signatures, image writers,
 # the network, the drawing back ends). A worker that loads one archive in
-# place of thirty shared libraries starts in a fraction of the time.
+# place of twenty-eight shared libraries starts in a fraction of the time.
 #
 #   sh scripts/build-poppler-archive.sh FOLDER
 #
