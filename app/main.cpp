@@ -19,7 +19,7 @@ namespace {
 int RunWithoutDisplay() {
     // A run that counts has its first worker start while the program reads
     // its settings, its registry and its list.
-    if (CommandWordsCount()) AskCountWorkers(1);
+    if (CommandWordsCount()) AskFirstCountWorker();
     ConsoleUserInterface ui;
     CTallyleafCore core(ui);
     core.OnInitDialog();

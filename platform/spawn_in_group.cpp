@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/cpu_spread.h"
-
 namespace platform {
 
 pid_t SpawnInGroup(const char* path, char* const argv[], char* const envp[], int socket) {
@@ -29,7 +27,6 @@ pid_t SpawnInGroup(const char* path, char* const argv[], char* const envp[], int
         errno = rc;
         return -1;
     }
-    MoveToCpuAfter(pid, CurrentCpu(), 1);
     return pid;
 }
 

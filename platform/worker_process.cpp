@@ -336,6 +336,12 @@ void WorkerProcess::Forget() {
     m_overlong = false;
 }
 
+void WorkerProcess::Release() {
+    if (m_pid > 0) Untrack(m_pid);  // its new holder tracks it
+    m_pid = 0;
+    Forget();
+}
+
 void WorkerProcess::Kill() {
     if (m_pid > 0) {
         ::kill(-m_pid, SIGKILL);

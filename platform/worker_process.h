@@ -35,6 +35,7 @@ public:
     // its socket.
     void Adopt(pid_t pid, int fd);
     bool Running() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // The socket to wait on (poll) for answers; -1 when not running.
     int Descriptor() const { return m_fd; }
 
@@ -77,6 +78,9 @@ public:
     // Closes its input so that it ends by itself, then reaps it (killing it
     // when it does not end within a moment).
     void Stop();
+    // Lets the process go, neither ended nor waited for: another
+    // WorkerProcess has adopted it.
+    void Release();
 
 private:
     void Forget();

@@ -13,13 +13,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cpu_spread.h"
-
 namespace platform {
 
 namespace {
 
 constexpr char kRequest[] = "w";
+// The one request of a program that wants one worker and nothing more of
+// this server: the server becomes that worker itself.
+constexpr char kRequestItself[] = "o";
 
 // A message of one pid and room for one descriptor, sent or received.
 struct WorkerMessage {
@@ -119,11 +120,22 @@ void WorkerServer::Adopt(pid_t pid, int socket) {
 }
 
 bool WorkerServer::Ask() {
+    if (m_itself) return false;  // it is becoming the worker asked for
     if (!m_process.Running() || !m_process.Send(kRequest)) {
         Kill();
         return false;
     }
     ++m_asked;
+    return true;
+}
+
+bool WorkerServer::AskItself() {
+    if (m_asked > 0 || !m_process.Running() || !m_process.Send(kRequestItself)) {
+        Kill();
+        return false;
+    }
+    m_asked = 1;
+    m_itself = true;
     return true;
 }
 
@@ -137,6 +149,16 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
         return false;
     }
     --m_asked;
+    if (m_itself) {
+        // The server's own pid, or the answer is not the server's.
+        if (pid != m_process.Pid()) {
+            ::close(socket);
+            Kill();
+            return false;
+        }
+        m_itself = false;
+        m_process.Release();
+    }
     // Taken, the worker leaves the server's group for one of its own, which
     // the program signals (the program is its parent and may move it).
     ::setpgid(pid, pid);
@@ -147,6 +169,7 @@ bool WorkerServer::Take(WorkerProcess& worker, std::chrono::milliseconds wait) {
 void WorkerServer::Kill() {
     m_process.Kill();
     m_asked = 0;
+    m_itself = false;
 }
 
 void WorkerServer::Stop() {
@@ -175,17 +198,12 @@ bool ReadWaitingRequests(int& count) {
     return true;
 }
 
-// Where the server runs, and how many workers it has copied: the next one
-// goes to the CPU that many places after the server's.
-int g_serverCpu = -1;
-int g_copied = 0;
+bool g_copied = false;  // a worker copied: the server can no longer become one
 
-bool StartWorkers(int count, int first, int (*work)(), const int* starter);
+bool StartWorkers(int count, int (*work)(), const int* starter);
 
 // One worker, and `share` more that it copies itself before it answers, so
 // that many workers are copied side by side rather than one after another.
-// The worker numbered `ordinal` runs on a CPU of its own when there are
-// enough, the ones it copies on the CPUs after it.
 // Each sends the program its pid and its socket on the server's answer
 // socket, which every copy holds until it becomes a worker. Until the
 // program takes it, a worker stays in the server's process group, so that
@@ -193,12 +211,11 @@ bool StartWorkers(int count, int first, int (*work)(), const int* starter);
 // the program then makes it the leader of a group of its own. The worker
 // that copies others (`starter`: its socket's two ends, none for the
 // server) keeps its socket from them.
-bool StartWorker(int share, int ordinal, int (*work)(), const int* starter) {
+bool StartWorker(int share, int (*work)(), const int* starter) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
     const pid_t pid = StartCopyForParent();
     if (pid == 0) {
-        MoveToCpuAfter(0, g_serverCpu, ordinal);
         // Named a worker before it answers: by the time the program has
         // it, its name is the one it keeps (the server never bears it).
         ::prctl(PR_SET_NAME, g_workerName);
@@ -206,7 +223,7 @@ bool StartWorker(int share, int ordinal, int (*work)(), const int* starter) {
             ::close(starter[0]);
             ::close(starter[1]);
         }
-        StartWorkers(share, ordinal + 1, work, pair);  // one that fails is told; this one still works
+        StartWorkers(share, work, pair);  // one that fails is told; this one still works
         if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
         // Its socket as its standard input and output, nothing of the
         // server's.
@@ -221,17 +238,34 @@ bool StartWorker(int share, int ordinal, int (*work)(), const int* starter) {
     return pid > 0;
 }
 
+// The server as the program's one worker: it has loaded everything already
+// and costs no copy. The program gets its pid and a socket of its own, as
+// from a copy, and asks this server for nothing more.
+int BecomeWorker(int (*work)()) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        SendNoWorker(1);
+        return 2;
+    }
+    ::prctl(PR_SET_NAME, g_workerName);
+    if (!SendWorker(1, ::getpid(), pair[0])) return 0;
+    ::close(pair[0]);
+    ::dup2(pair[1], 0);
+    ::dup2(pair[1], 1);
+    ::close(pair[1]);
+    return work();
+}
+
 // False when one could not be started: the program is told so in place of
 // its answer, and gives up on the server.
-bool StartWorkers(int count, int first, int (*work)(), const int* starter) {
+bool StartWorkers(int count, int (*work)(), const int* starter) {
     while (count > 0) {
         const int share = (count - 1) / 2;
-        if (!StartWorker(share, first, work, starter)) {
+        if (!StartWorker(share, work, starter)) {
             SendNoWorker(1);
             return false;
         }
         count -= 1 + share;
-        first += 1 + share;
     }
     return true;
 }
@@ -243,11 +277,11 @@ int ServeWorkers(int (*work)()) {
     ::prctl(PR_SET_NAME, kServerProcessName);
     std::string request;
     while (ReadFramedMessage(0, request)) {
+        if (request == kRequestItself && !g_copied) return BecomeWorker(work);
         int more = 0;
         if (request != kRequest || !ReadWaitingRequests(more)) return 2;
-        g_serverCpu = CurrentCpu();
-        if (!StartWorkers(1 + more, g_copied, work, nullptr)) return 2;
-        g_copied += 1 + more;
+        g_copied = true;
+        if (!StartWorkers(1 + more, work, nullptr)) return 2;
     }
     return 0;
 }

@@ -31,6 +31,12 @@ public:
     bool Running() const { return m_process.Running(); }
     // Asks for a worker, to be taken later; false when the server is gone.
     bool Ask();
+    // Asks the server, when nothing is asked yet and it has copied no
+    // worker, to become the one worker itself: no copy to make. Taken as
+    // any other, it serves no more, and Running is false from then on.
+    bool AskItself();
+    // Asked to become the worker and not taken yet: nothing more is asked.
+    bool HandingOver() const { return m_itself; }
     int Asked() const { return m_asked; }
     // Takes the next worker asked for (asking now when none is), waiting
     // for the server up to `wait`. False when the server did not answer as
@@ -48,7 +54,8 @@ private:
     void Kill();
 
     WorkerProcess m_process;
-    int m_asked = 0;  // workers asked for and not taken yet
+    int m_asked = 0;      // workers asked for and not taken yet
+    bool m_itself = false;  // the one asked for is the server itself
     bool m_silent = false;
 };
 

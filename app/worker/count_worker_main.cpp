@@ -69,10 +69,15 @@ void LimitAddressSpace(unsigned long long base, unsigned long long bytes) {
 bool g_programNamed = false;
 pid_t g_program = 0;
 
+// The serve argument of a worker copied from the server (or the server
+// become a worker), blanked so that the process shows as a worker.
+char* g_serveArgument = nullptr;
+
 // The worker's life: jobs read from its standard input one after another,
 // their answers written to its standard output, until the program closes
 // its end.
 int Work() {
+    if (g_serveArgument) std::memset(g_serveArgument, 0, std::strlen(g_serveArgument));
     // The program names itself: this worker ends when the program does.
     if (g_programNamed && !platform::EndWithParent(g_program)) return 0;
     // Answers keep a descriptor of their own; what the reader and Poppler
@@ -122,11 +127,13 @@ int main(int argc, char** argv) {
         // for every worker started from this process.
         if (g_programNamed && !platform::EndWithParent(g_program)) return 0;
         CreateXpdfSettings();
-        return platform::ServeWorkers(Work);
+        g_serveArgument = argv[2];
+        // The server may have become a worker: it ends as workers do.
+        ::_exit(platform::ServeWorkers(Work));
     }
-    // Ended as the server's copies end, without the destructors of static
-    // objects: the colour library brings the shared Poppler, whose own
-    // destructors would end this worker's Poppler objects a second time.
-    // Nothing is left to flush: answers are written as they go.
+    // A worker ends as the server's copies end, without the destructors of
+    // static objects: the colour library brings the shared Poppler, whose
+    // own destructors would end this worker's Poppler objects a second
+    // time. Nothing is left to flush: answers are written as they go.
     ::_exit(Work());
 }

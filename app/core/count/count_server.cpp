@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "platform/dynamic_library.h"
 #include "platform/worker_server.h"
@@ -21,6 +22,7 @@ constexpr std::chrono::seconds kServerAnswers(10);
 std::unique_ptr<platform::WorkerServer> g_server;
 std::unique_ptr<platform::WorkerServer> g_ending;  // told to end, not yet reaped
 bool g_serverFailed = false;                       // not tried again in this process
+bool g_launched = false;                           // the launcher's server, asked for nothing yet
 
 bool Started() {
     if (g_server && g_server->Running()) return true;
@@ -58,10 +60,24 @@ void AdoptLaunchedCountServer() {
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     g_server = std::make_unique<platform::WorkerServer>();
     g_server->Adopt(static_cast<pid_t>(pid), fd);
+    g_launched = true;
+}
+
+void AskFirstCountWorker() {
+    if (!g_launched) AskCountWorkers(1);
 }
 
 void AskCountWorkers(int workers) {
-    if (!Started()) return;
+    if (workers <= 0 || !Started()) return;
+    // A server that becomes the worker asked for serves no more: a later
+    // need starts another when it takes its worker.
+    if (g_server->HandingOver()) return;
+    // A run from the command line whose count needs one worker has the
+    // server it launched become that worker: no copy to make.
+    if (std::exchange(g_launched, false) && workers == 1 && g_server->Asked() == 0) {
+        if (!g_server->AskItself()) g_serverFailed = true;
+        return;
+    }
     while (g_server->Asked() < workers)
         if (!g_server->Ask()) {
             g_serverFailed = true;

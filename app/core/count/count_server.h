@@ -16,6 +16,11 @@ void AdoptLaunchedCountServer();
 // Has at least `workers` workers asked for ahead of their need, starting
 // the server when it is not running.
 void AskCountWorkers(int workers);
+// A worker asked for before the program knows its count, so that it starts
+// while the program reads its settings and its list; not when the launcher
+// started the server, which then waits to learn whether the count needs
+// one worker only (it becomes that worker itself).
+void AskFirstCountWorker();
 // A worker for a count, from the server. Unavailable: workers are started
 // as programs of their own; Silent: the program said nothing in the time
 // a server is given, and cannot run.
