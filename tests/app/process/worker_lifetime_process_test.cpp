@@ -342,6 +342,47 @@ TEST(WorkerLifetime, WorkersCountAndTheProgramHoldsNoPoppler) {
     EXPECT_TRUE(ProcessGroupEnds(run.pid)) << "a worker outlived the program";
 }
 
+// The processes of the worker program that a program has as children: its
+// server and its workers.
+size_t CounterProcesses(pid_t program) {
+    size_t found = 0;
+    for (const ProcessEntry& process : Processes()) {
+        std::error_code ec;
+        if (process.parent == program && process.state != 'Z' && process.state != 'X' &&
+            fs::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec).filename() == "tallyleaf-counter")
+            ++found;
+    }
+    return found;
+}
+
+// From the command line, the server the launcher started becomes the one
+// worker of a count that needs no other; a count that needs more has it
+// copy them and stay beside them.
+TEST(WorkerLifetime, ALoneFilesWorkerIsTheLaunchedServerItself) {
+    TempDir dir;
+    dir.Write("setup.ini", kCountEverything);
+    const std::string slow = pdf_fixtures::SlowPdf(400);
+    const struct {
+        std::vector<std::string> files;
+        size_t workers, processes;
+    } cases[] = {{{"a.pdf"}, 1, 1}, {{"a.pdf", "b.pdf"}, 2, 3}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args{TALLYLEAF_BINARY};
+        for (const std::string& file : c.files) args.push_back(dir.Write(file, slow));
+        for (const char* word : {"-h", "-p", "-q"}) args.push_back(word);
+        Started run = Start(args, dir.Path());
+        ASSERT_GT(run.pid, 0);
+        const auto started = Clock::now() + std::chrono::seconds(30);
+        while (LiveWorkers(run.pid).size() < c.workers && Clock::now() < started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(LiveWorkers(run.pid).size(), c.workers) << c.files.size() << " files";
+        EXPECT_EQ(CounterProcesses(run.pid), c.processes) << c.files.size() << " files";
+        ::kill(run.pid, SIGTERM);
+        Finish(run, std::chrono::seconds(10));
+        EXPECT_TRUE(ProcessGroupEnds(run.pid));
+    }
+}
+
 // Ctrl+Z on a count and `fg` a while later: the time the count was stopped
 // is not time its workers kept silent, however long it was.
 TEST(WorkerLifetime, ACountStoppedAndContinuedCountsEveryFile) {
