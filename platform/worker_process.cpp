@@ -1,7 +1,5 @@
 #include "platform/worker_process.h"
 
-#include "platform/spawn_in_group.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "platform/spawn_in_group.h"
 
 extern char** environ;
 

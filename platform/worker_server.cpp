@@ -200,6 +200,18 @@ bool ReadWaitingRequests(int& count) {
 
 bool g_copied = false;  // a worker copied: the server can no longer become one
 
+// A worker's start, copy or server alike: the program gets this process's
+// pid and one end of its new socket; the other end becomes its standard
+// input and output, nothing of the server's.
+int AnswerAndWork(int pair[2], int (*work)()) {
+    if (!SendWorker(1, ::getpid(), pair[0])) return 0;
+    ::close(pair[0]);
+    ::dup2(pair[1], 0);
+    ::dup2(pair[1], 1);
+    ::close(pair[1]);
+    return work();
+}
+
 bool StartWorkers(int count, int (*work)(), const int* starter);
 
 // One worker, and `share` more that it copies itself before it answers, so
@@ -224,14 +236,7 @@ bool StartWorker(int share, int (*work)(), const int* starter) {
             ::close(starter[1]);
         }
         StartWorkers(share, work, pair);  // one that fails is told; this one still works
-        if (!SendWorker(1, ::getpid(), pair[0])) ::_exit(0);
-        // Its socket as its standard input and output, nothing of the
-        // server's.
-        ::close(pair[0]);
-        ::dup2(pair[1], 0);
-        ::dup2(pair[1], 1);
-        ::close(pair[1]);
-        ::_exit(work());
+        ::_exit(AnswerAndWork(pair, work));
     }
     ::close(pair[0]);
     ::close(pair[1]);
@@ -248,12 +253,7 @@ int BecomeWorker(int (*work)()) {
         return 2;
     }
     ::prctl(PR_SET_NAME, g_workerName);
-    if (!SendWorker(1, ::getpid(), pair[0])) return 0;
-    ::close(pair[0]);
-    ::dup2(pair[1], 0);
-    ::dup2(pair[1], 1);
-    ::close(pair[1]);
-    return work();
+    return AnswerAndWork(pair, work);
 }
 
 // False when one could not be started: the program is told so in place of

@@ -1,8 +1,9 @@
 // The worker server of this process's counts (see platform/worker_server.h):
 // started by the launcher before this program loads when the command line
 // holds a count, else when a count needs its first worker, so that it loads
-// Poppler while the program reads its settings and its list. When it cannot start or does not answer as it
-// should, workers are started one program each, as without it.
+// Poppler while the program reads its settings and its list. When it cannot
+// start or does not answer as it should, workers are started one program
+// each, as without it.
 #pragma once
 
 #include <string>
