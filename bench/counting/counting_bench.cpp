@@ -214,6 +214,33 @@ Usage PopplerLoop(const std::vector<std::string>& files, bool oneCore) {
         "", oneCore);
 }
 
+// The same loop with the files shared out among forked copies of a process
+// that has Poppler loaded already: what processes side by side can give on
+// this machine, with no start to pay.
+Usage PopplerLoopForked(const std::vector<std::string>& files, int processes) {
+    return InChild([&] {
+        globalParams = std::make_unique<GlobalParams>();
+        globalParams->setErrQuiet(true);
+        for (int p = 0; p < processes; ++p) {
+            if (fork() != 0) continue;
+            // Every processes-th file from the end, so that each copy takes
+            // its share of the longest (an index past the start wraps over
+            // the end and stops the loop).
+            long long pages = 0;
+            for (size_t i = files.size() - 1 - static_cast<size_t>(p); i < files.size(); i -= processes) {
+                PDFDoc doc(std::make_unique<GooString>(files[i]));
+                if (doc.isOk()) pages += doc.getNumPages();
+            }
+            _exit(pages >= 0 ? 0 : 1);
+        }
+        bool allCounted = true;
+        int status = 0;
+        for (pid_t ended; (ended = wait(&status)) > 0 || errno == EINTR;)
+            if (ended > 0) allCounted = allCounted && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return allCounted ? 0 : 1;
+    });
+}
+
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -561,6 +588,9 @@ void StartupCase(ProgramRun& run, const std::vector<std::string>& files, double 
     bench.program = [&](const std::vector<std::string>& words) { return TimingOf(run.Run(words)); };
     bench.folder = run.Folder();
     bench.popplerLoop = [](const std::vector<std::string>& list) { return TimingOf(PopplerLoop(list, true)); };
+    bench.popplerLoopForked = [](const std::vector<std::string>& list, int processes) {
+        return TimingOf(PopplerLoopForked(list, processes));
+    };
     bench.tool = [](const std::vector<std::string>& args) { return TimingOf(Program(args)); };
     bench.writeManuals = [scale](const std::string& folder) {
         const WrittenDocuments docs = WriteDocuments(folder, scale);

@@ -101,6 +101,26 @@ void StartupCases(const StartupBench& bench, const std::vector<std::string>& cor
         InTurns(repeats, [&] { return Count(bench, manuals); }, [&] { return bench.popplerLoop(manuals); }, m, p);
         WallLine(bench, "36 manuals, pages / Poppler loop, one core", m, p, "<= 0.5x", 0.5);
         CpuLine(bench, "36 manuals, CPU / Poppler loop's", m, p);
+
+        // Workers are processes, so that a file can be ended: the wall time
+        // above is bounded by how well processes side by side run here.
+        double best = 0;
+        int bestProcesses = 0;
+        Medians bestForked, bestLoop;
+        for (int processes : {2, 3, 4, 6, 8}) {
+            Medians f, l;
+            InTurns(repeats, [&] { return bench.popplerLoopForked(manuals, processes); },
+                    [&] { return bench.popplerLoop(manuals); }, f, l);
+            if (bestProcesses == 0 || f.wall / l.wall < best) {
+                best = f.wall / l.wall;
+                bestProcesses = processes;
+                bestForked = f;
+                bestLoop = l;
+            }
+        }
+        bench.line(("36 manuals, loop forked in " + std::to_string(bestProcesses) + " / loop, one core").c_str(),
+                   Format("%.2fx (%.1f ms / %.1f ms)", best, bestForked.wall * 1e3, bestLoop.wall * 1e3), "", true,
+                   bestForked.ok && bestLoop.ok);
     }
     if (!corpus.empty()) {
         Medians m, p;

@@ -4,6 +4,8 @@
 //  - one manual of 2,415 pages, pages: the program against pdfinfo on it;
 //  - 36 manuals of 100 to 2,415 pages, pages: against Poppler's loop on one
 //    core, in wall time and in CPU time (the program's and its workers');
+//    beside it, the best the loop itself gives shared out among forked
+//    processes (no target: what this machine allows processes);
 //  - the folders' files, pages: CPU time against the loop's;
 //  - 10,000 small files (links to the folders' files of one to four
 //    pages): wall time against the loop on one core.
@@ -24,6 +26,9 @@ struct StartupBench {
     std::string folder;  // the program's
     // Poppler's open-and-count loop over the files in one process on one core.
     std::function<Timing(const std::vector<std::string>& files)> popplerLoop;
+    // That loop shared out among forked copies of a process with Poppler
+    // loaded: the most that processes side by side give here.
+    std::function<Timing(const std::vector<std::string>& files, int processes)> popplerLoopForked;
     // Another program (pdfinfo).
     std::function<Timing(const std::vector<std::string>& args)> tool;
     // Writes the 36 manuals into the folder.
