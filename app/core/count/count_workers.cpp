@@ -51,10 +51,12 @@ bool Quick(const CountJob& job) { return !job.countWords && !job.countColour; }
 // A count of pages alone takes so little a file that another worker costs
 // more than it brings (its start, and a core shared with the others) unless
 // it has about this much to do; the work is told from the files' number and
-// size, as Poppler takes them.
-constexpr double kPagesMillisecondsPerFile = 0.8;
-constexpr double kPagesMillisecondsPerMegabyte = 1.0;
-constexpr double kPagesMillisecondsPerWorker = 20;
+// size, as Poppler takes them: about a millisecond to open a file, and not
+// much more for a long one (its cross-reference and object streams, not its
+// pages).
+constexpr double kPagesMillisecondsPerFile = 1.2;
+constexpr double kPagesMillisecondsPerMegabyte = 0.15;
+constexpr double kPagesMillisecondsPerWorker = 30;
 
 unsigned long long FileSize(const std::string& path) {
     struct stat st {};
