@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,15 +68,16 @@ bool HasState(AtkObject* object, AtkStateType state) {
 }
 
 // The first object under `root` (itself included) that `wanted` accepts,
-// looking only as deep as `depth`; a new reference, or null.
-AtkObject* Find(AtkObject* root, const std::function<bool(AtkObject*)>& wanted, int depth = 12) {
+// looking only as deep as `depth` and at the first `children` of each
+// object; a new reference, or null.
+AtkObject* Find(AtkObject* root, const std::function<bool(AtkObject*)>& wanted, int depth = 12, int children = 64) {
     if (wanted(root)) return ATK_OBJECT(g_object_ref(root));
     if (depth == 0) return nullptr;
     const int n = atk_object_get_n_accessible_children(root);
-    for (int i = 0; i < n && i < 64; ++i) {
+    for (int i = 0; i < n && i < children; ++i) {
         Ref child(atk_object_ref_accessible_child(root, i));
         if (!child) continue;
-        if (AtkObject* found = Find(child, wanted, depth - 1)) return found;
+        if (AtkObject* found = Find(child, wanted, depth - 1, children)) return found;
     }
     return nullptr;
 }
@@ -295,9 +297,12 @@ TEST(ScreenReader, TheFolderTreesShownFoldersAreItemsWithTheirDepthAndHolder) {
                   [](AtkObject* o) { return atk_object_get_role(o) == ATK_ROLE_TREE; }));
     ASSERT_TRUE(tree) << "no tree in the dialog's accessible tree";
     EXPECT_EQ(Name(tree), "Folders");
+    // Every item: the tree shows the folders beside each holder of the
+    // chosen one, hundreds in a crowded temporary folder.
     auto named = [&](const std::string& name) {
         return Find(
-            tree, [&](AtkObject* o) { return atk_object_get_role(o) == ATK_ROLE_TREE_ITEM && Name(o) == name; }, 1);
+            tree, [&](AtkObject* o) { return atk_object_get_role(o) == ATK_ROLE_TREE_ITEM && Name(o) == name; }, 1,
+            std::numeric_limits<int>::max());
     };
     const std::string startName = std::filesystem::path(start.Path()).filename().string();
     Ref holder(named(startName));
