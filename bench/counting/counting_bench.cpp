@@ -198,18 +198,29 @@ Usage ToolPerFile(const std::vector<std::string>& before, const std::vector<std:
     return total;
 }
 
+// Poppler's settings, made as the program's workers make them.
+void MakePopplerSettings() {
+    globalParams = std::make_unique<GlobalParams>();
+    globalParams->setErrQuiet(true);
+}
+
+// Poppler's open and page count of every file; the exit status of the
+// process that ran it.
+int PopplerCounts(const std::vector<std::string>& files) {
+    long long pages = 0;
+    for (const std::string& file : files) {
+        PDFDoc doc(std::make_unique<GooString>(file));
+        if (doc.isOk()) pages += doc.getNumPages();
+    }
+    return pages >= 0 ? 0 : 1;
+}
+
 // Poppler's own open and page count of every file, in one process.
 Usage PopplerLoop(const std::vector<std::string>& files, bool oneCore) {
     return InChild(
         [&] {
-            globalParams = std::make_unique<GlobalParams>();
-            globalParams->setErrQuiet(true);  // as the program's workers are
-            long long pages = 0;
-            for (const std::string& file : files) {
-                PDFDoc doc(std::make_unique<GooString>(file));
-                if (doc.isOk()) pages += doc.getNumPages();
-            }
-            return pages >= 0 ? 0 : 1;
+            MakePopplerSettings();
+            return PopplerCounts(files);
         },
         "", oneCore);
 }
@@ -219,19 +230,15 @@ Usage PopplerLoop(const std::vector<std::string>& files, bool oneCore) {
 // this machine, with no start to pay.
 Usage PopplerLoopForked(const std::vector<std::string>& files, int processes) {
     return InChild([&] {
-        globalParams = std::make_unique<GlobalParams>();
-        globalParams->setErrQuiet(true);
+        MakePopplerSettings();
         for (int p = 0; p < processes; ++p) {
             if (fork() != 0) continue;
             // Every processes-th file from the end, so that each copy takes
-            // its share of the longest (an index past the start wraps over
-            // the end and stops the loop).
-            long long pages = 0;
-            for (size_t i = files.size() - 1 - static_cast<size_t>(p); i < files.size(); i -= processes) {
-                PDFDoc doc(std::make_unique<GooString>(files[i]));
-                if (doc.isOk()) pages += doc.getNumPages();
-            }
-            _exit(pages >= 0 ? 0 : 1);
+            // its share of the longest.
+            std::vector<std::string> share;
+            for (size_t i = files.size() - 1 - static_cast<size_t>(p); i < files.size(); i -= processes)
+                share.push_back(files[i]);  // past the start, i wraps over the end
+            _exit(PopplerCounts(share));
         }
         bool allCounted = true;
         int status = 0;
@@ -358,10 +365,7 @@ std::vector<std::string> LinksTo(const std::string& folder, const std::vector<st
 
 // The files Poppler opens with one to four pages: forms, letters, scans.
 std::vector<std::string> SmallFiles(const std::vector<std::string>& files) {
-    if (!globalParams) {
-        globalParams = std::make_unique<GlobalParams>();
-        globalParams->setErrQuiet(true);
-    }
+    if (!globalParams) MakePopplerSettings();
     std::vector<std::string> small;
     for (const std::string& file : files) {
         PDFDoc doc(std::make_unique<GooString>(file));

@@ -60,22 +60,31 @@ inline bool ProcessGroupEnds(pid_t group) {
     return false;
 }
 
-// The live children of a process that run the named program. A child
-// counts once it runs the program: between its start and its exec it is
-// still a copy of its parent. The count's worker server runs the workers'
-// program and is none. It bears its own name once it has loaded its
-// libraries, before it makes any worker; until then (the launcher starts
-// it before the program's own start-up) it is the one child started with
-// the serve argument, which its workers, copies of it, share until they
-// blank it (a server that became the worker blanks it too).
+// The live children of a process that run the named program, whatever
+// they do with it. A child counts once it runs the program: between its
+// start and its exec it is still a copy of its parent.
+inline std::vector<pid_t> ChildrenWithProgram(pid_t parent, const std::string& program) {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& process : Processes()) {
+        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
+        std::error_code ec;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec).filename() == program)
+            children.push_back(process.pid);
+    }
+    return children;
+}
+
+// Those of them that are workers. The count's worker server runs the
+// workers' program and is none. It bears its own name once it has loaded
+// its libraries, before it makes any worker; until then (the launcher
+// starts it before the program's own start-up) it is the one child started
+// with the serve argument, which its workers, copies of it, share until
+// they blank it (a server that became the worker blanks it too).
 inline std::vector<pid_t> ChildrenRunning(pid_t parent, const std::string& program) {
     std::vector<pid_t> children, serving;
     bool serverNamed = false;
-    for (const ProcessEntry& process : Processes()) {
-        if (process.parent != parent || process.state == 'Z' || process.state == 'X') continue;
-        const std::string folder = "/proc/" + std::to_string(process.pid);
-        std::error_code ec;
-        if (std::filesystem::read_symlink(folder + "/exe", ec).filename() != program) continue;
+    for (pid_t child : ChildrenWithProgram(parent, program)) {
+        const std::string folder = "/proc/" + std::to_string(child);
         std::ifstream comm(folder + "/comm");
         std::string name;
         if (std::getline(comm, name) && name == platform::kServerProcessName) {
@@ -85,8 +94,8 @@ inline std::vector<pid_t> ChildrenRunning(pid_t parent, const std::string& progr
         std::ifstream cmdline(folder + "/cmdline");
         bool serve = false;
         for (std::string word; std::getline(cmdline, word, '\0');) serve = serve || word == platform::kServeArgument;
-        if (serve) serving.push_back(process.pid);
-        children.push_back(process.pid);
+        if (serve) serving.push_back(child);
+        children.push_back(child);
     }
     if (!serverNamed && serving.size() == 1)
         children.erase(std::find(children.begin(), children.end(), serving.front()));

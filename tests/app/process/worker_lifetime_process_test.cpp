@@ -342,19 +342,6 @@ TEST(WorkerLifetime, WorkersCountAndTheProgramHoldsNoPoppler) {
     EXPECT_TRUE(ProcessGroupEnds(run.pid)) << "a worker outlived the program";
 }
 
-// The processes of the worker program that a program has as children: its
-// server and its workers.
-size_t CounterProcesses(pid_t program) {
-    size_t found = 0;
-    for (const ProcessEntry& process : Processes()) {
-        std::error_code ec;
-        if (process.parent == program && process.state != 'Z' && process.state != 'X' &&
-            fs::read_symlink("/proc/" + std::to_string(process.pid) + "/exe", ec).filename() == "tallyleaf-counter")
-            ++found;
-    }
-    return found;
-}
-
 // From the command line, the server the launcher started becomes the one
 // worker of a count that needs no other; a count that needs more has it
 // copy them and stay beside them.
@@ -376,7 +363,7 @@ TEST(WorkerLifetime, ALoneFilesWorkerIsTheLaunchedServerItself) {
         while (LiveWorkers(run.pid).size() < c.workers && Clock::now() < started)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(LiveWorkers(run.pid).size(), c.workers) << c.files.size() << " files";
-        EXPECT_EQ(CounterProcesses(run.pid), c.processes) << c.files.size() << " files";
+        EXPECT_EQ(ChildrenWithProgram(run.pid, "tallyleaf-counter").size(), c.processes) << c.files.size() << " files";
         ::kill(run.pid, SIGTERM);
         Finish(run, std::chrono::seconds(10));
         EXPECT_TRUE(ProcessGroupEnds(run.pid));
